@@ -1,0 +1,29 @@
+// Which host operations are to fail, so that tests and scripts can see how the
+// plugin meets a failing host. Operations are named as the host's interface
+// names them ("ShowText", "SessionID", "Value", ...).
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+enum class FailureMode { Once, Always };
+
+class FailurePlan {
+ public:
+  // The next call of `operation` fails (Once), or every call does (Always).
+  // Replaces an earlier plan for that operation.
+  void Fail(std::string operation, FailureMode mode);
+  void Clear() { planned_.clear(); }
+
+  // Throws HostError naming `operation` when it is planned to fail now; a Once
+  // plan is used up by it.
+  void Check(std::string_view operation);
+
+ private:
+  std::map<std::string, FailureMode, std::less<>> planned_;
+};
+
+}  // namespace vesk
