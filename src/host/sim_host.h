@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/command_definitions.h"
@@ -151,8 +152,10 @@ class SimHost {
 
   PaneState& PaneOf(const CallTarget& target);
   SessionState& SessionAt(std::int32_t handle);
-  void RunCommandPart(std::int32_t handle, const std::string& part, int depth);
-  void RunHostCommand(std::int32_t handle, const std::string& command);
+  void RunCommandText(std::int32_t handle, std::string_view text, int depth);
+  void RunCommandPart(std::int32_t handle, std::string_view part, int depth);
+  void RunHostCommand(std::int32_t handle, std::string_view command);
+  void RunPluginCommand(std::int32_t handle, std::int32_t com_id, const std::string& com_str);
 
   HostObserver& observer_;
   IzMUDPlugin* plugin_ = nullptr;

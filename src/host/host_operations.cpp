@@ -1,0 +1,76 @@
+// The host operations that answer the plugin or change what it sees; those
+// that hand out objects are with the objects.
+#include "host/sim_host.h"
+#include "host/time_pattern.h"
+#include "host/window_log.h"
+#include "plugin/platform_error.h"
+
+namespace vesk {
+namespace {
+
+constexpr std::int32_t kLogCommand = 101;
+constexpr std::int32_t kColourFunction = 32;
+constexpr std::int32_t kTimeFunction = 196;
+
+}  // namespace
+
+std::int32_t SimHost::SessionCountOperation() {
+  CheckFailure("SessionCount");
+  return static_cast<std::int32_t>(listed_.size());
+}
+
+std::int32_t SimHost::SessionIdOperation(std::int32_t handle) {
+  CheckFailure("SessionID");
+  const SessionState* session = FindSession(handle);
+  if (session == nullptr) return handle;
+  return session->declaration.id.value_or(handle);
+}
+
+void SimHost::ShowTextOperation(const CallTarget& target, const std::string& text,
+                                std::int32_t color) {
+  CheckFailure("ShowText");
+  PaneState& pane = PaneOf(target);
+  // The host shows each text as a line of its own.
+  pane.text += text;
+  if (!text.ends_with('\n')) pane.text += "\r\n";
+  if (pane.log_file) AppendToWindowLog(*pane.log_file, text);
+  observer_.OnShowText(target, text, color);
+}
+
+std::int32_t SimHost::SpecialCharOperation(const CallTarget& target, std::int32_t default_char) {
+  CheckFailure("SpecialChar");
+  SessionDeclaration defaults;
+  const SessionState* session = target.is_window ? nullptr : FindSession(target.handle);
+  const SessionDeclaration& declaration = session ? session->declaration : defaults;
+  if (default_char == '#') return static_cast<unsigned char>(declaration.command_char);
+  if (default_char == ';') return static_cast<unsigned char>(declaration.separator);
+  return default_char;
+}
+
+std::int32_t SimHost::HandleOperation(const CallTarget& target) {
+  CheckFailure("Handle");
+  // A window has no session events, so no handle of its own.
+  return target.is_window ? 0 : target.handle;
+}
+
+void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
+                                   const std::vector<std::string>& params) {
+  CheckFailure("CallCommand");
+  if (id == kLogCommand && !params.empty()) {
+    StartWindowLog(params.front());
+    PaneOf(target).log_file = params.front();
+  } else {
+    recorded_commands_.push_back(CommandRecord{target, id, params});
+  }
+  observer_.OnCallCommand(target, id, params);
+}
+
+std::string SimHost::CallFunctionOperation(const CallTarget& /*target*/, std::int32_t id,
+                                           const std::vector<std::string>& params) {
+  CheckFailure("CallFunction");
+  if (id == kTimeFunction) return FormatTimePattern(params.empty() ? "" : params.front(), clock_);
+  if (id == kColourFunction && params == std::vector<std::string>{"cyan", "high"}) return "14";
+  return "";
+}
+
+}  // namespace vesk

@@ -1,0 +1,56 @@
+#include "host/sim_host.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+SimHost::SimHost(HostObserver& observer) : observer_(observer) {}
+
+SimHost::~SimHost() = default;
+
+void SimHost::DeclareSession(const SessionDeclaration& declaration) {
+  SessionState& state = sessions_[declaration.handle];
+  state.declaration = declaration;
+  state.listed = true;
+  std::erase(listed_, declaration.handle);
+  listed_.push_back(declaration.handle);
+}
+
+void SimHost::UnlistSession(std::int32_t handle) {
+  const auto found = sessions_.find(handle);
+  if (found != sessions_.end()) found->second.listed = false;
+  std::erase(listed_, handle);
+}
+
+void SimHost::LoadCommandFile(const std::filesystem::path& path) {
+  commands_ = LoadCommandDefinitions(path);
+}
+
+void SimHost::ShowMudOutput(std::int32_t handle, const std::string& text) {
+  SessionAt(handle).pane.text += text;
+}
+
+const SessionState* SimHost::FindSession(std::int32_t handle) const {
+  const auto found = sessions_.find(handle);
+  return found == sessions_.end() ? nullptr : &found->second;
+}
+
+const PaneState* SimHost::FindWindow(const std::string& name) const {
+  const auto found = windows_.find(name);
+  return found == windows_.end() ? nullptr : &found->second;
+}
+
+SessionState& SimHost::SessionAt(std::int32_t handle) {
+  const auto [found, added] = sessions_.try_emplace(handle);
+  if (added) found->second.declaration.handle = handle;
+  return found->second;
+}
+
+PaneState& SimHost::PaneOf(const CallTarget& target) {
+  if (!target.is_window) return SessionAt(target.handle).pane;
+  const auto [found, added] = windows_.try_emplace(target.window);
+  if (added) window_order_.push_back(target.window);
+  return found->second;
+}
+
+}  // namespace vesk

@@ -1,0 +1,24 @@
+#include "host/window_log.h"
+
+#include <fstream>
+#include <string>
+
+#include "plugin/platform_error.h"
+
+namespace vesk {
+
+void StartWindowLog(const std::filesystem::path& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  if (!file.is_open()) throw HostError("cannot open the log file " + path.string());
+}
+
+void AppendToWindowLog(const std::filesystem::path& path, std::string_view text) {
+  // Opened for each write so that the file is complete whenever the host stops.
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  if (!file.is_open()) throw HostError("cannot open the log file " + path.string());
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  file.flush();
+  if (!file) throw HostError("cannot write the log file " + path.string());
+}
+
+}  // namespace vesk
