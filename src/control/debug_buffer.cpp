@@ -1,1 +1,32 @@
-// Being written.
+#include "control/debug_buffer.h"
+
+#include "plugin/dump_file_writer.h"
+#include "plugin/vesk_plugin.h"
+
+namespace vesk {
+
+void AppendDebugText(std::string& debug_text, char tag, std::string_view text) {
+  debug_text.reserve(debug_text.size() + text.size() + 8);
+  debug_text.push_back('<');
+  debug_text.push_back(tag);
+  debug_text.push_back('>');
+  for (const char c : text) {
+    if (c == '&') {
+      debug_text.append("&amp;");
+    } else if (c == '<') {
+      debug_text.append("&lt;");
+    } else {
+      debug_text.push_back(c);
+    }
+  }
+  debug_text.append("</");
+  debug_text.push_back(tag);
+  debug_text.push_back('>');
+  if (debug_text.size() > kDebugTextLimit) debug_text.erase(0, debug_text.size() - kDebugTextLimit);
+}
+
+void VeskPlugin::WriteDumpFile(SlotIndex index) {
+  files_.WriteFile(std::string(kDumpFileName), slot(index).DebugText);
+}
+
+}  // namespace vesk

@@ -1,1 +1,111 @@
-// Being written.
+#include "filter/line_filter.h"
+
+#include "filter/classifier.h"
+#include "filter/colour_codes.h"
+#include "filter/line_end.h"
+#include "filter/prompt.h"
+
+namespace vesk {
+namespace {
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+bool NextFilterLine(std::string_view text, FilterLine& line) {
+  const std::size_t end = FindLineEnd(text);
+  if (end == 0) return false;
+  // A line that ended in a bare return followed by CR kept that CR as its
+  // last character; the CR LF after it is its line end.
+  const bool bare_return_cr = end >= 3 && text[end - 1] == kCR && text[end - 3] == kCR &&
+                              text[end - 2] == kNUL && text.substr(end).starts_with(kCRLF);
+  const std::size_t line_length = bare_return_cr ? end : end - 1;
+  line = {text.substr(0, line_length), line_length + kCRLF.size()};
+  return true;
+}
+
+LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& plain_scratch,
+                       const TimeStampSource& time_stamp)
+    : slot_(slot), captured_(captured), plain_(plain_scratch), time_stamp_(time_stamp) {}
+
+void LineFilter::HandleLine(std::string_view line, std::string& output) {
+  slot_.LineSincePrompt = true;
+  const Classification verdict = ClassifyLine(line, plain_, slot_.Settings);
+  if (verdict.matched && verdict.capture) {
+    if (slot_.Settings.TimeStamp) {
+      captured_.append(time_stamp_(slot_.Settings.TimeStampFormat));
+      captured_.append(": ");
+    }
+    captured_.append(line);
+    captured_.append(kCRLF);
+  }
+  if (verdict.matched && verdict.gag) {
+    // Keep a colour reset, so that a colour the gagged line ended does not
+    // run on into the lines after it.
+    if (line.find(kColourReset) != std::string_view::npos) output.append(kColourReset);
+    return;
+  }
+  output.append(line);
+  output.append(kCRLF);
+  if (!IsBlank(plain_)) slot_.VisibleLineSincePrompt = true;
+}
+
+void LineFilter::AppendBlock(std::string_view block, std::string& output) {
+  const std::size_t start = output.size();
+  FilterLine next;
+  while (NextFilterLine(block, next)) {
+    StripColourCodes(next.line, plain_);
+    HandleLine(next.line, output);
+    block.remove_prefix(next.length);
+  }
+  const std::string_view prompt = block;
+  if (!slot_.VisibleLineSincePrompt && slot_.LineSincePrompt) {
+    // Only gagged or blank lines came since the last prompt: drop them, and
+    // the prompt too unless it carries a bare-return mark.
+    output.resize(start);
+    if (BareReturnMarkEnd(prompt) == 0) return;
+  }
+  output.append(prompt);
+}
+
+std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
+  std::size_t handled = 0;
+  FilterLine next;
+  while (NextFilterLine(text.substr(handled), next)) {
+    StripColourCodes(next.line, plain_);
+    // An empty line waits until the next chunk tells whether something
+    // visible or a prompt follows it.
+    if (plain_.empty() && !slot_.VisibleLineSincePrompt) break;
+    HandleLine(next.line, output);
+    handled += next.length;
+  }
+  return handled;
+}
+
+void LineFilter::AppendReleased(std::string_view text, std::string& output) {
+  FilterLine next;
+  while (NextFilterLine(text, next)) {
+    StripColourCodes(next.line, plain_);
+    HandleLine(next.line, output);
+    text.remove_prefix(next.length);
+  }
+  output.append(text);
+}
+
+void FilterBlock(std::string& block, std::string& captured, SessionSlot& slot,
+                 const TimeStampSource& time_stamp) {
+  std::string plain;
+  std::string output;
+  LineFilter(slot, captured, plain, time_stamp).AppendBlock(block, output);
+  block.swap(output);
+}
+
+void FilterTail(std::string& tail, std::string& captured, SessionSlot& slot, std::string& output,
+                const TimeStampSource& time_stamp) {
+  std::string plain;
+  const std::size_t handled =
+      LineFilter(slot, captured, plain, time_stamp).AppendTail(tail, output);
+  tail.erase(0, handled);
+}
+
+}  // namespace vesk

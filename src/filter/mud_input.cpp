@@ -1,1 +1,83 @@
-// Being written.
+// The road of one chunk of game output: held-back text in front, cut into
+// prompt blocks, filtered, and handed back to the host.
+#include <cstring>
+
+#include "control/debug_buffer.h"
+#include "filter/colour_codes.h"
+#include "filter/echo_state.h"
+#include "filter/line_filter.h"
+#include "filter/prompt_block.h"
+#include "plugin/plugin_constants.h"
+#include "plugin/vesk_plugin.h"
+
+namespace vesk {
+
+void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
+  const SlotIndex index = GetSessionSlot(H);
+  if (index == kNoSlot) return;
+  SessionSlot& session = slot(index);
+
+  WorkingText& working = buffers_.working;
+  working.Assign(session.HeldBackText, P);
+  session.HeldBackText.clear();
+  if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
+  FollowEcho(P, session.MudTextTail, session.EchoOff);
+
+  if (session.ParsingActive) {
+    if (!session.PromptSeen && P.find('>') != std::string::npos) session.PromptSeen = true;
+    if (session.PromptSeen) {
+      FilterChunk(session, P);
+      return;
+    }
+  }
+  if (working.rest().size() != P.size()) P.assign(working.rest());
+}
+
+void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
+  WorkingText& working = buffers_.working;
+  std::string& output = buffers_.output;
+  std::string& captured = buffers_.captured;
+  output.clear();
+  captured.clear();
+  const TimeStampSource time_stamp = [this](const std::string& pattern) {
+    return TimeStamp(pattern);
+  };
+  LineFilter filter(session, captured, buffers_.plain, time_stamp);
+
+  while (NextPromptBlock(working, buffers_.block)) {
+    filter.AppendBlock(buffers_.block, output);
+    session.VisibleLineSincePrompt = false;
+    session.LineSincePrompt = false;
+  }
+  working.Consume(filter.AppendTail(working.rest(), output));
+  if (working.rest().size() > kMaxHeldBackText) {
+    filter.AppendReleased(working.rest(), output);
+    working.Consume(working.rest().size());
+  }
+
+  if (!captured.empty()) {
+    captured.resize(captured.size() - 2);  // the last line's CR LF
+    SendToCaptureWindow(captured);
+  }
+  session.HeldBackText.assign(working.rest());
+  chunk.swap(output);
+}
+
+void VeskPlugin::SendToCaptureWindow(const std::string& text) {
+  std::unique_ptr<HostSession> window = host_->Window(std::string(kCaptureWindowName));
+  std::string shown;
+  shown.reserve(kColourReset.size() + text.size());
+  shown.append(kColourReset).append(text);
+  window->ShowText(shown, 0);
+}
+
+std::string VeskPlugin::TimeStamp(const std::string& pattern) {
+  return host_->CurrentSession()->CallFunction(kFormatTimeFunction, {pattern});
+}
+
+void VeskPlugin::IzMUDPlugin_Parse(std::int32_t /*H*/, std::string& /*P*/, bool /*isprompt*/,
+                                   bool& /*DoGag*/, bool& DoUpdate) {
+  DoUpdate = false;
+}
+
+}  // namespace vesk

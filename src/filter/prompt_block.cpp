@@ -1,1 +1,106 @@
-// Being written.
+#include "filter/prompt_block.h"
+
+#include <cstring>
+
+#include "filter/line_end.h"
+#include "filter/prompt.h"
+
+namespace vesk {
+
+void WorkingText::Assign(std::string_view held, std::string_view chunk) {
+  text_.clear();
+  text_.reserve(held.size() + chunk.size());
+  text_.append(held);
+  text_.append(chunk);
+  start_ = 0;
+}
+
+void WorkingText::ReplaceFront(std::size_t count, std::string_view line_rest) {
+  const std::size_t length = line_rest.size() + kCRLF.size();
+  if (length > count) {
+    text_.replace(start_, count, std::string(line_rest).append(kCRLF));
+    return;
+  }
+  // A prompt is at least two characters long, so the rest of its line and a
+  // CR LF always fit where the line and its line end stood.
+  const std::size_t new_start = start_ + count - length;
+  char* destination = text_.data() + new_start;
+  std::memmove(destination, line_rest.data(), line_rest.size());
+  std::memcpy(destination + line_rest.size(), kCRLF.data(), kCRLF.size());
+  start_ = new_start;
+}
+
+void WorkingText::PutBack(std::string& block) {
+  block.append(rest());
+  text_.swap(block);
+  start_ = 0;
+  block.clear();
+}
+
+std::string WorkingText::Take() {
+  std::string left(rest());
+  text_.clear();
+  start_ = 0;
+  return left;
+}
+
+namespace {
+
+// The character at `index`, or a value that equals no character.
+int CharAt(std::string_view text, std::size_t index) {
+  return index < text.size() ? static_cast<unsigned char>(text[index]) : -1;
+}
+
+}  // namespace
+
+bool NextPromptBlock(WorkingText& text, std::string& block) {
+  block.clear();
+  for (;;) {
+    const std::string_view rest = text.rest();
+    const std::size_t end = FindLineEnd(rest);
+    if (end == 0) break;
+    std::string_view line = rest.substr(0, end - 1);
+    const int c1 = CharAt(rest, end - 1);
+    const int c2 = CharAt(rest, end);
+    const int c3 = CharAt(rest, end + 1);
+    const int c4 = CharAt(rest, end + 2);
+    // A CR after a bare return CR NUL becomes the line's last character.
+    const bool bare_return_cr = line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) &&
+                                c1 == kCR;
+    const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
+                               (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) ||
+                               bare_return_cr;
+    const std::size_t taken = one_character ? end : end + 1;
+    if (bare_return_cr) line = rest.substr(0, end);
+
+    const std::size_t prompt = PromptLength(line);
+    if (prompt == 0) {
+      block.append(line);
+      block.append(kCRLF);
+      text.Consume(taken);
+      continue;
+    }
+    block.append(line.substr(0, prompt));
+    text.ReplaceFront(taken, line.substr(prompt));
+    return true;
+  }
+
+  const std::string_view rest = text.rest();
+  const std::size_t prompt = PromptLength(rest);
+  if (prompt > 0) {
+    block.append(rest.substr(0, prompt));
+    text.Consume(prompt);
+    return true;
+  }
+  text.PutBack(block);
+  return false;
+}
+
+bool NextPromptBlock(std::string& text, std::string& block) {
+  WorkingText working(std::move(text));
+  const bool taken = NextPromptBlock(working, block);
+  text = working.Take();
+  return taken;
+}
+
+}  // namespace vesk

@@ -1,1 +1,146 @@
-// Being written.
+#include "settings/persistence.h"
+
+#include <cassert>
+#include <memory>
+
+#include "plugin/host_services.h"
+#include "plugin/plugin_constants.h"
+#include "settings/settings_store.h"
+
+namespace vesk {
+namespace {
+
+constexpr std::array<SettingKey, kSettingKeyCount> kKeys = {{
+    {"BufferDumpingEnabled", SettingKind::Switch, "0"},
+    {"ParsingOnAtConnect", SettingKind::Switch, "1"},
+    {"SaveVeskToDisk", SettingKind::Switch, "0"},
+    {"TimeStamp", SettingKind::Switch, "0"},
+    {"TimeStampFormat", SettingKind::Text, "c: "},
+    {"LogToFilename", SettingKind::Text, "mmmddyy"},
+    {"LogToDirectory", SettingKind::Text, ""},
+    {"TellCapture", SettingKind::Switch, "0"},
+    {"TellGag", SettingKind::Switch, "0"},
+    {"WhisperCapture", SettingKind::Switch, "0"},
+    {"WhisperGag", SettingKind::Switch, "0"},
+    {"QuestionCapture", SettingKind::Switch, "0"},
+    {"QuestionGag", SettingKind::Switch, "0"},
+    {"SayCapture", SettingKind::Switch, "0"},
+    {"SayGag", SettingKind::Switch, "0"},
+    {"YellCapture", SettingKind::Switch, "0"},
+    {"YellGag", SettingKind::Switch, "0"},
+    {"NarrateCapture", SettingKind::Switch, "1"},
+    {"NarrateGag", SettingKind::Switch, "1"},
+    {"ChatCapture", SettingKind::Switch, "1"},
+    {"ChatGag", SettingKind::Switch, "1"},
+    {"ShoutCapture", SettingKind::Switch, "0"},
+    {"ShoutGag", SettingKind::Switch, "0"},
+    {"ImmCapture", SettingKind::Switch, "0"},
+    {"ImmGag", SettingKind::Switch, "0"},
+    {"SpecialsCapture", SettingKind::Switch, "0"},
+    {"SpecialsGag", SettingKind::Switch, "0"},
+}};
+
+constexpr std::string_view kTimeStampSeparator = ": ";
+constexpr std::size_t kFirstChannelKey = 7;
+
+// The field of a switch key, for a const or a mutable record. The channel
+// keys come in Channel order, the Capture key before the Gag key.
+template <typename Record>
+auto* SwitchField(Record& settings, std::size_t key_index) {
+  switch (key_index) {
+    case 0: return &settings.BufferDumpingEnabled;
+    case 1: return &settings.ParsingOnAtConnect;
+    case 2: return &settings.SaveVeskToDisk;
+    case 3: return &settings.TimeStamp;
+    default: {
+      auto& pair = settings.Channels[(key_index - kFirstChannelKey) / 2];
+      return (key_index - kFirstChannelKey) % 2 == 0 ? &pair.Capture : &pair.Gag;
+    }
+  }
+}
+
+template <typename Record>
+auto* TextField(Record& settings, std::size_t key_index) {
+  switch (key_index) {
+    case 4: return &settings.TimeStampFormat;
+    case 5: return &settings.LogToFilename;
+    default: return &settings.LogToDirectory;
+  }
+}
+
+std::size_t IndexOf(const SettingKey& key) {
+  const std::size_t index = static_cast<std::size_t>(&key - kKeys.data());
+  assert(index < kKeys.size());
+  return index;
+}
+
+}  // namespace
+
+const std::array<SettingKey, kSettingKeyCount>& SettingKeys() { return kKeys; }
+
+const SettingKey* FindSettingKey(std::string_view name) {
+  for (const SettingKey& key : kKeys) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+std::string BoolToSetting(bool value) { return value ? "1" : "0"; }
+
+bool SettingToBool(std::string_view text) { return text == "1"; }
+
+std::string SettingText(const ProfileSettings& settings, const SettingKey& key) {
+  const std::size_t index = IndexOf(key);
+  if (key.kind == SettingKind::Switch) return BoolToSetting(*SwitchField(settings, index));
+  return *TextField(settings, index);
+}
+
+void SetFromSettingText(ProfileSettings& settings, const SettingKey& key, const std::string& text) {
+  const std::size_t index = IndexOf(key);
+  if (key.kind == SettingKind::Switch) {
+    *SwitchField(settings, index) = SettingToBool(text);
+  } else {
+    *TextField(settings, index) = text;
+  }
+}
+
+std::string ReadSetting(SettingsStore& store, const std::string& profile, const std::string& key,
+                        const std::string& hard_default) {
+  const std::string application(kDisplayName);
+  const std::string fallback =
+      store.Read(application, std::string(kDefaultSection), key, hard_default);
+  return store.Read(application, profile, key, fallback);
+}
+
+void LoadProfileSettings(SettingsStore& store, const std::string& profile,
+                         ProfileSettings& settings) {
+  for (const SettingKey& key : kKeys) {
+    std::string value =
+        ReadSetting(store, profile, std::string(key.name), std::string(key.hard_default));
+    if (key.name == "TimeStampFormat" && value.ends_with(kTimeStampSeparator)) {
+      value.resize(value.size() - kTimeStampSeparator.size());
+    }
+    SetFromSettingText(settings, key, value);
+  }
+  settings.ProfileName = profile;
+}
+
+void LoadProfileSettings(SettingsStore& store, HostSession& session, ProfileSettings& settings) {
+  std::string profile(kDefaultSection);
+  if (const std::unique_ptr<HostSetting> variable =
+          session.GetVariable("Profile", std::string(kHostClassName))) {
+    profile = variable->Value();
+  }
+  LoadProfileSettings(store, profile, settings);
+}
+
+void SaveProfileSettings(SettingsStore& store, const ProfileSettings& settings) {
+  if (settings.ProfileName.empty()) return;
+  const std::string application(kDisplayName);
+  for (const SettingKey& key : kKeys) {
+    store.Write(application, settings.ProfileName, std::string(key.name),
+                SettingText(settings, key));
+  }
+}
+
+}  // namespace vesk

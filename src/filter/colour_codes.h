@@ -1,0 +1,19 @@
+// Removal of the short ANSI colour sequences the game sends: ESC "[", one or
+// two characters, "m".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+inline constexpr char kESC = '\x1b';
+inline constexpr std::string_view kColourReset = "\x1b[0m";
+
+// `text` without its short colour sequences.
+std::string StripColourCodes(std::string_view text);
+
+// The same into `plain`, reusing its storage.
+void StripColourCodes(std::string_view text, std::string& plain);
+
+}  // namespace vesk

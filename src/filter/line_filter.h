@@ -1,0 +1,67 @@
+// Gagging and capturing, line by line: removes the lines of gagged channels
+// from the main window's text without leaving blank lines or a bare prompt
+// behind, and copies the lines of captured channels into the capture text.
+// Every line handled here ends in CR LF.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "plugin/session_slot.h"
+
+namespace vesk {
+
+// Gives the time stamp for a captured line: the current time written in the
+// host's time pattern `pattern`.
+using TimeStampSource = std::function<std::string(const std::string& pattern)>;
+
+// One complete line of a text whose lines end in CR LF, and how many
+// characters it takes with its line end.
+struct FilterLine {
+  std::string_view line;
+  std::size_t length = 0;
+};
+
+// The first complete line of `text`; false when there is none. A CR that
+// follows a bare return CR NUL and precedes CR LF belongs to the line.
+bool NextFilterLine(std::string_view text, FilterLine& line);
+
+// The filter of one chunk for one session. It reads the session's switches,
+// keeps the session's two line flags and appends to the chunk's capture text.
+class LineFilter {
+ public:
+  LineFilter(SessionSlot& slot, std::string& captured, std::string& plain_scratch,
+             const TimeStampSource& time_stamp);
+
+  // Appends what the main window is to show of `block` (complete lines and
+  // the prompt that ends them) to `output`.
+  void AppendBlock(std::string_view block, std::string& output);
+
+  // Handles the complete lines at the front of `text` up to an empty line
+  // that has to wait, appends what is shown of them to `output` and returns
+  // how many characters were handled.
+  std::size_t AppendTail(std::string_view text, std::string& output);
+
+  // Handles every complete line of `text`, even one that would wait, and
+  // appends them and the unfinished rest to `output`.
+  void AppendReleased(std::string_view text, std::string& output);
+
+ private:
+  void HandleLine(std::string_view line, std::string& output);
+
+  SessionSlot& slot_;
+  std::string& captured_;
+  std::string& plain_;  // the current line without colour sequences
+  const TimeStampSource& time_stamp_;
+};
+
+// The block-at-a-time forms: `block` is rewritten in place; `tail` loses the
+// lines handled, and what is left of it is to be held back.
+void FilterBlock(std::string& block, std::string& captured, SessionSlot& slot,
+                 const TimeStampSource& time_stamp);
+void FilterTail(std::string& tail, std::string& captured, SessionSlot& slot, std::string& output,
+                const TimeStampSource& time_stamp);
+
+}  // namespace vesk
