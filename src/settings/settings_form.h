@@ -17,14 +17,17 @@ enum class ControlKind { CheckBox, Label, TextBox, Button, Line };
 
 // The form sets no colours of its own: controls use the platform's default
 // dialog colours, named here by their role so that each view maps them.
-enum class SystemColour { WindowText, ButtonFace };
+// Window is the background of a text box; ButtonFace that of the dialog.
+enum class SystemColour { WindowText, ButtonFace, Window };
 
 struct FormControl {
   std::string name;
   ControlKind kind = ControlKind::Label;
   std::string caption;
   std::string tool_tip;
-  int x = 0;  // pixels from the client area's top left corner
+  // Pixels from the client area's top left corner. A line runs from (x, y)
+  // to (x + width, y + height).
+  int x = 0;
   int y = 0;
   int width = 0;
   int height = 0;
@@ -108,6 +111,10 @@ class Settings {
   void EditText(std::string_view name, std::string text);
   void LoseFocus(std::string_view name);
   void RequestClose();
+  // Gives the focus to an enabled control of the focus order; the control
+  // that held it loses it first, with its reaction. Clicking a check box or
+  // the button moves the focus to it before the click acts.
+  void SetFocus(std::string_view name);
 
   // The names of the controls that take the focus, in order.
   const std::vector<std::string>& focus_order() const { return focus_order_; }
