@@ -26,8 +26,8 @@ namespace vesk {
 // What the host knows of a session when it lists it.
 struct SessionDeclaration {
   std::int32_t handle = 0;
-  std::optional<std::int32_t> id;      // its SessionID; the handle when absent
-  std::optional<std::string> profile;  // variable "Profile" of class "VeskPlugin"
+  std::optional<std::int32_t> id = std::nullopt;      // its SessionID; the handle when absent
+  std::optional<std::string> profile = std::nullopt;  // variable "Profile" of class "VeskPlugin"
   char command_char = '#';             // SpecialChar('#')
   char separator = ';';                // SpecialChar(';')
 };

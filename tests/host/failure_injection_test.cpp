@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host/sim_host.h"
+#include "plugin/platform_error.h"
+#include "recording_observer.h"
+
+namespace vesk {
+namespace {
+
+struct OperationCase {
+  const char* operation;
+  std::function<void(HostApplication&)> call;
+};
+
+class FailureInjectionTest : public ::testing::TestWithParam<OperationCase> {
+ protected:
+  void SetUp() override { host_.DeclareSession({.handle = 1, .profile = "Mage"}); }
+
+  testing::RecordingObserver observer_;
+  SimHost host_{observer_};
+  std::unique_ptr<HostApplication> application_ = host_.CreateApplication();
+};
+
+TEST_P(FailureInjectionTest, PlannedOperationThrowsOnceNamingItself) {
+  const OperationCase& c = GetParam();
+  host_.FailOperation(c.operation, FailureMode::Once);
+  try {
+    c.call(*application_);
+    FAIL() << c.operation << " did not fail";
+  } catch (const HostError& error) {
+    EXPECT_NE(std::string(error.what()).find(c.operation), std::string::npos) << error.what();
+  }
+  EXPECT_NO_THROW(c.call(*application_));
+}
+
+TEST_P(FailureInjectionTest, AlwaysPlanFailsUntilCleared) {
+  const OperationCase& c = GetParam();
+  host_.FailOperation(c.operation, FailureMode::Always);
+  EXPECT_THROW(c.call(*application_), HostError);
+  EXPECT_THROW(c.call(*application_), HostError);
+  host_.ClearFailures();
+  EXPECT_NO_THROW(c.call(*application_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, FailureInjectionTest,
+    ::testing::Values(
+        OperationCase{"SessionCount", [](HostApplication& a) { a.SessionCount(); }},
+        OperationCase{"Session", [](HostApplication& a) { a.Session(0); }},
+        OperationCase{"CurrentSession", [](HostApplication& a) { a.CurrentSession(); }},
+        OperationCase{"Window", [](HostApplication& a) { a.Window("Vesk"); }},
+        OperationCase{"SessionID", [](HostApplication& a) { a.SessionID(1); }},
+        OperationCase{"ShowText", [](HostApplication& a) { a.Session(0)->ShowText("x", 7); }},
+        OperationCase{"SpecialChar", [](HostApplication& a) { a.Session(0)->SpecialChar('#'); }},
+        OperationCase{"MakeAlias",
+                      [](HostApplication& a) { a.Session(0)->MakeAlias("n", "v", "c"); }},
+        OperationCase{"Handle", [](HostApplication& a) { a.Session(0)->Handle(); }},
+        OperationCase{"GetVariable",
+                      [](HostApplication& a) { a.Session(0)->GetVariable("Profile", "x"); }},
+        OperationCase{"CallCommand",
+                      [](HostApplication& a) { a.Window("Vesk")->CallCommand(7, {}); }},
+        OperationCase{"CallFunction",
+                      [](HostApplication& a) { a.Session(0)->CallFunction(32, {}); }},
+        OperationCase{"Value",
+                      [](HostApplication& a) {
+                        a.Session(0)->GetVariable("Profile", "VeskPlugin")->Value();
+                      }}),
+    [](const ::testing::TestParamInfo<OperationCase>& info) {
+      return std::string(info.param.operation);
+    });
+
+TEST(FailureInjectionEffectTest, FailedCallChangesNothingAndIsNotReported) {
+  testing::RecordingObserver observer;
+  SimHost host(observer);
+  std::unique_ptr<HostApplication> application = host.CreateApplication();
+  host.DeclareSession({.handle = 1});
+  host.FailOperation("ShowText", FailureMode::Once);
+  host.FailOperation("MakeAlias", FailureMode::Once);
+  EXPECT_THROW(application->Session(0)->ShowText("x", 7), HostError);
+  EXPECT_THROW(application->Session(0)->MakeAlias("n", "v", "c"), HostError);
+  EXPECT_EQ(host.FindSession(1)->pane.text, "");
+  EXPECT_TRUE(host.FindSession(1)->pane.aliases.empty());
+  EXPECT_TRUE(observer.lines.empty());
+}
+
+TEST(FailureInjectionEffectTest, OtherOperationsKeepWorking) {
+  testing::RecordingObserver observer;
+  SimHost host(observer);
+  std::unique_ptr<HostApplication> application = host.CreateApplication();
+  host.DeclareSession({.handle = 1});
+  host.FailOperation("SessionID", FailureMode::Always);
+  EXPECT_EQ(application->SessionCount(), 1);
+  EXPECT_THROW(application->SessionID(1), HostError);
+}
+
+}  // namespace
+}  // namespace vesk

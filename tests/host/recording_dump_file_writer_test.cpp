@@ -1,0 +1,52 @@
+#include "host/recording_dump_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "plugin/platform_error.h"
+#include "recording_observer.h"
+
+namespace vesk {
+namespace {
+
+TEST(RecordingDumpFileWriterTest, ReportsAndKeepsTheFileWithoutADirectory) {
+  testing::RecordingObserver observer;
+  RecordingDumpFileWriter writer(observer);
+  writer.WriteFile("Dump.txt", "<u>a</u>");
+  writer.WriteFile("Dump.txt", "<u>b</u>");
+  EXPECT_EQ(writer.files().at("Dump.txt"), "<u>b</u>");
+  EXPECT_EQ(observer.lines,
+            (std::vector<std::string>{"DumpFile Dump.txt <u>a</u>", "DumpFile Dump.txt <u>b</u>"}));
+}
+
+TEST(RecordingDumpFileWriterTest, ReplacesTheFileInTheGivenDirectory) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / "vesk_host_dump_writer";
+  std::filesystem::remove_all(directory);
+  std::filesystem::create_directories(directory);
+  testing::RecordingObserver observer;
+  RecordingDumpFileWriter writer(observer, directory);
+  writer.WriteFile("Dump.txt", "a much longer first content");
+  writer.WriteFile("Dump.txt", std::string("b\0\r\n", 4));
+  std::ifstream file(directory / "Dump.txt", std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  EXPECT_EQ(content.str(), std::string("b\0\r\n", 4));
+  std::filesystem::remove_all(directory);
+}
+
+TEST(RecordingDumpFileWriterTest, FailureIsAFileErrorAndNotReported) {
+  testing::RecordingObserver observer;
+  RecordingDumpFileWriter writer(observer);
+  writer.FailWrites(true);
+  EXPECT_THROW(writer.WriteFile("Dump.txt", "x"), FileError);
+  RecordingDumpFileWriter unwritable(observer, "/nonexistent/vesk/dir");
+  EXPECT_THROW(unwritable.WriteFile("Dump.txt", "x"), FileError);
+  EXPECT_TRUE(observer.lines.empty());
+  EXPECT_TRUE(writer.files().empty());
+}
+
+}  // namespace
+}  // namespace vesk

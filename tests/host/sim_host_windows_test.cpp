@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/sim_host.h"
+#include "plugin/platform_error.h"
+#include "recording_observer.h"
+
+namespace vesk {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class SimHostWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("vesk_host_windows_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::filesystem::path directory_;
+  testing::RecordingObserver observer_;
+  SimHost host_{observer_};
+  std::unique_ptr<HostApplication> application_ = host_.CreateApplication();
+};
+
+TEST_F(SimHostWindowsTest, WindowIsOpenedOnDemandAndCollectsItsText) {
+  EXPECT_EQ(host_.FindWindow("Vesk"), nullptr);
+  application_->Window("Vesk")->ShowText("one\r\n", 7);
+  application_->Window("Other");
+  application_->Window("Vesk")->ShowText("two", 7);
+  ASSERT_NE(host_.FindWindow("Vesk"), nullptr);
+  EXPECT_EQ(host_.FindWindow("Vesk")->text, "one\r\ntwo\r\n");
+  EXPECT_EQ(host_.FindWindow("Other")->text, "");
+  EXPECT_EQ(host_.window_names(), (std::vector<std::string>{"Vesk", "Other"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"ShowText window:Vesk one\r\n 7",
+                                                       "ShowText window:Vesk two 7"}));
+}
+
+TEST_F(SimHostWindowsTest, SessionShowTextGoesToItsOutputWithGameText) {
+  host_.DeclareSession({.handle = 4});
+  application_->Session(0)->ShowText("Welcome", 14);
+  host_.ShowMudOutput(4, "> ");
+  EXPECT_EQ(host_.FindSession(4)->pane.text, "Welcome\r\n> ");
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"ShowText H4 Welcome 14"}));
+}
+
+TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
+  const std::filesystem::path log = directory_ / "Jan0126.txt";
+  {
+    std::ofstream earlier(log, std::ios::binary);
+    earlier << "earlier\r\n";
+  }
+  std::unique_ptr<HostSession> window = application_->Window("Vesk");
+  window->ShowText("before the log\r\n", 7);
+  window->CallCommand(101, {log.string()});
+  window->ShowText("a\r\n", 7);
+  application_->Window("Vesk")->ShowText(std::string("b\0\xff", 3), 7);
+  EXPECT_EQ(ReadFile(log), std::string("earlier\r\na\r\nb\0\xff", 15));
+  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, log);
+  EXPECT_TRUE(host_.recorded_commands().empty());
+  EXPECT_EQ(observer_.lines.at(1), "CallCommand window:Vesk 101 " + log.string());
+}
+
+TEST_F(SimHostWindowsTest, LogFileThatCannotBeOpenedIsAHostErrorNamingIt) {
+  const std::filesystem::path log = directory_ / "missing" / "log.txt";
+  try {
+    application_->Window("Vesk")->CallCommand(101, {log.string()});
+    FAIL() << "no failure";
+  } catch (const HostError& error) {
+    EXPECT_NE(std::string(error.what()).find(log.string()), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
+  EXPECT_TRUE(observer_.lines.empty());
+}
+
+TEST_F(SimHostWindowsTest, LogFileThatVanishesFailsTheNextShowText) {
+  const std::filesystem::path sub = directory_ / "sub";
+  std::filesystem::create_directories(sub);
+  std::unique_ptr<HostSession> window = application_->Window("Vesk");
+  window->CallCommand(101, {(sub / "log.txt").string()});
+  std::filesystem::remove_all(sub);
+  EXPECT_THROW(window->ShowText("lost\r\n", 7), HostError);
+}
+
+TEST_F(SimHostWindowsTest, OtherCommandsAreRecordedAndReported) {
+  host_.DeclareSession({.handle = 2});
+  application_->Session(0)->CallCommand(55, {"x", "y"});
+  application_->Window("Vesk")->CallCommand(101, {});
+  EXPECT_EQ(host_.recorded_commands(),
+            (std::vector<CommandRecord>{{CallTarget::Session(2), 55, {"x", "y"}},
+                                        {CallTarget::Window("Vesk"), 101, {}}}));
+  EXPECT_EQ(observer_.lines,
+            (std::vector<std::string>{"CallCommand H2 55 x y", "CallCommand window:Vesk 101"}));
+}
+
+TEST_F(SimHostWindowsTest, AliasIsRecordedPerSessionAndReplacedByName) {
+  host_.DeclareSession({.handle = 1});
+  host_.DeclareSession({.handle = 2});
+  const std::unique_ptr<HostSetting> alias =
+      application_->Session(0)->MakeAlias("go", "north", "VeskPlugin");
+  EXPECT_EQ(alias->Value(), "north");
+  application_->Session(0)->MakeAlias("go", "south", "VeskPlugin");
+  application_->Session(1)->MakeAlias("go", "east", "Other");
+  EXPECT_EQ(host_.FindSession(1)->pane.aliases.at("go"),
+            (AliasRecord{"go", "south", "VeskPlugin"}));
+  EXPECT_EQ(host_.FindSession(2)->pane.aliases.at("go"), (AliasRecord{"go", "east", "Other"}));
+  EXPECT_EQ(observer_.lines,
+            (std::vector<std::string>{"MakeAlias H1 go=north VeskPlugin",
+                                      "MakeAlias H1 go=south VeskPlugin",
+                                      "MakeAlias H2 go=east Other"}));
+}
+
+TEST_F(SimHostWindowsTest, WindowHasNoHandleAndTheDefaultCharacters) {
+  std::unique_ptr<HostSession> window = application_->Window("Vesk");
+  EXPECT_EQ(window->Handle(), 0);
+  EXPECT_EQ(window->SpecialChar('#'), '#');
+  EXPECT_EQ(window->SpecialChar(';'), ';');
+}
+
+}  // namespace
+}  // namespace vesk
