@@ -1,0 +1,29 @@
+// Replays a raw log of game output through the plugin in one simulated
+// session, as the host would receive it from the network: chunk by chunk,
+// the main window's text written out as it comes. Memory stays flat: neither
+// the log nor the output is kept whole.
+#pragma once
+
+#include <cstdio>
+
+#include "app/progress.h"
+#include "app/replay_options.h"
+
+namespace vesk {
+
+struct LogReplayStreams {
+  std::FILE* input = stdin;    // the log when it is "-"
+  std::FILE* output = stdout;  // the main window, then the capture window
+  std::FILE* messages = stderr;
+  bool terminal = false;  // messages go to a terminal: progress and summary
+};
+
+// Runs the log replay of `options` (log mode). Throws InputError, before
+// anything is written, when the log or the capture file cannot be opened.
+ReplaySummary ReplayLog(const ReplayOptions& options, const LogReplayStreams& streams);
+
+// The heading in front of the capture window's text when it follows the main
+// window's in the output.
+inline constexpr const char* kCaptureHeading = "\r\n===== Capture window \"Vesk\" =====\r\n";
+
+}  // namespace vesk

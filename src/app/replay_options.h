@@ -1,0 +1,42 @@
+// The options of "vesk replay": a session script with its trace, or a log of
+// game output with the settings, clock and chunk size to replay it with.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "host/host_clock.h"
+
+namespace vesk {
+
+inline constexpr std::size_t kDefaultChunkSize = 1460;
+
+struct ReplayOptions {
+  bool help = false;
+  // Script mode.
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> trace;
+  // Log mode: a file, or "-" for standard input.
+  std::optional<std::string> log;
+  std::size_t chunk_size = kDefaultChunkSize;
+  std::optional<std::filesystem::path> capture;
+  std::map<std::string, std::string> settings;  // key -> value, checked
+  std::optional<LocalTime> clock;
+  bool summary = false;
+  // Where the plugin's command-definition file lies; the build's data folder
+  // when not given.
+  std::optional<std::filesystem::path> plugin_dir;
+};
+
+// Reads the arguments after "replay". Throws InputError naming the option
+// when they are not a valid use.
+ReplayOptions ParseReplayOptions(std::span<const std::string> arguments);
+
+// The usage text of "vesk replay".
+std::string ReplayUsage();
+
+}  // namespace vesk

@@ -1,0 +1,28 @@
+// A view of the simulated host for long log replays: every ShowText goes to a
+// sink as it happens instead of into the host's record of what each pane
+// shows, so that memory stays flat however long the log is. Every other call
+// is the simulated host's own.
+//
+// Wanted of the simulated host: a way to not keep (or to cap) PaneState::text,
+// so that this view could forward ShowText instead of standing in for it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/host_observer.h"
+#include "plugin/host_services.h"
+
+namespace vesk {
+
+// Receives each text the plugin shows, with where it was shown.
+using ShowTextSink = std::function<void(const CallTarget& target, const std::string& text)>;
+
+// Wraps `inner` (the simulated host's application). The window logs that the
+// plugin starts with CallCommand 101 still get every text shown in them.
+std::unique_ptr<HostApplication> MakeStreamingApplication(std::unique_ptr<HostApplication> inner,
+                                                          ShowTextSink sink);
+
+}  // namespace vesk
