@@ -1,0 +1,81 @@
+#include "filter/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vesk {
+namespace {
+
+using namespace std::string_literals;
+
+struct PromptCase {
+  std::string text;
+  std::size_t length;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
+
+class PromptLengthTest : public testing::TestWithParam<PromptCase> {};
+
+TEST_P(PromptLengthTest, MeasuresThePromptAtTheStart) {
+  EXPECT_EQ(PromptLength(GetParam().text), GetParam().length);
+}
+
+const std::string kPager = " Press <Return> to continue, q to quit *>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PromptLengthTest,
+    testing::Values(
+        // Status prompts end after the space that follows the first " > ".
+        PromptCase{"* HP:Healthy MV:Fresh > ", 24}, PromptCase{"* HP:Hurt > You hit it.", 12},
+        PromptCase{"o HP:Hurt > ", 12}, PromptCase{"S x > ", 6}, PromptCase{"R x > ", 6},
+        PromptCase{" HP:10 > ", 9}, PromptCase{" R:1 > ", 7}, PromptCase{" S:2 > ", 7},
+        PromptCase{" SP:3 > ", 8}, PromptCase{" DP:4 > ", 8}, PromptCase{" MV:5 > ", 8},
+        PromptCase{" > ", 3}, PromptCase{" > more", 3}, PromptCase{"I51 HP:ok > ", 12},
+        // A status marker without " > " is no prompt.
+        PromptCase{"* HP:Healthy", 0}, PromptCase{"* a >b", 0},
+        // The pager prompt after each one-letter marker, whatever follows.
+        PromptCase{"*" + kPager, 42}, PromptCase{"o" + kPager + " > x", 42},
+        PromptCase{"S" + kPager, 42}, PromptCase{"R" + kPager + "tail", 42},
+        PromptCase{"*" + kPager.substr(0, 40), 0},
+        // The number rule of the "I" marker.
+        PromptCase{"I051 x > ", 0}, PromptCase{"I5a x > ", 0}, PromptCase{"I x > ", 0},
+        PromptCase{"I-0 x > ", 0}, PromptCase{"I0 x > ", 7}, PromptCase{"I-5 x > ", 8},
+        PromptCase{"I0.5 x > ", 9}, PromptCase{"I.5 x > ", 0}, PromptCase{"I1e+20 x > ", 11},
+        PromptCase{"I1e20 x > ", 0}, PromptCase{"I1e999 x > ", 0},
+        PromptCase{"I123456789012345 > ", 19}, PromptCase{"I1234567890123456 > ", 0},
+        PromptCase{"I5 without the end", 0}, PromptCase{"I5", 0},
+        // Short prompts.
+        PromptCase{"> ", 2}, PromptCase{"] rest", 2}, PromptCase{">x", 0}, PromptCase{"]", 0},
+        // Bare-return marks: the earliest one ends the prompt.
+        PromptCase{"Pick\r\0-"s, 7}, PromptCase{"x\r\0 y"s, 4}, PromptCase{"x\r\0=y"s, 4},
+        PromptCase{"x\r\0+"s, 4}, PromptCase{"x\r\0*"s, 4}, PromptCase{"ab\r\0\r"s, 4},
+        PromptCase{"x\r\0a"s, 0}, PromptCase{"x\r\0a\r\0*"s, 7}, PromptCase{"a -=+*", 0},
+        PromptCase{"a\r\0\r\r\0-"s, 3},
+        // Passphrase prompts only as the whole text.
+        PromptCase{"\xFF\xFB\x01 Enter a new passphrase: ", 28},
+        PromptCase{" Enter a new passphrase: ", 0},
+        PromptCase{"\xFF\xFB\x01 Enter a new passphrase: x", 0},
+        PromptCase{"Please retype passphrase: ", 26}, PromptCase{"Please retype passphrase:", 0},
+        PromptCase{"", 0}, PromptCase{"A room.", 0}));
+
+TEST(BareReturnMarkEndTest, NeedsTheBareReturnPair) {
+  EXPECT_EQ(BareReturnMarkEnd("a - b = c"), 0u);
+  EXPECT_EQ(BareReturnMarkEnd("a\r\0"s), 0u);
+  EXPECT_EQ(BareReturnMarkEnd("\r\0\r"s), 2u);
+  EXPECT_EQ(BareReturnMarkEnd("\r\0x\r\0 "s), 6u);
+}
+
+TEST(StartsWithStatusPromptTest, KnowsEveryMarker) {
+  for (const char* marker : {"* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:",
+                             " MV:", " > ", "I51 "}) {
+    EXPECT_TRUE(StartsWithStatusPrompt(marker)) << marker;
+  }
+  for (const char* text : {"*x", "HP:", " HP", "I051 ", "I ", "", "x > "}) {
+    EXPECT_FALSE(StartsWithStatusPrompt(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace vesk

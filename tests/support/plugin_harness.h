@@ -1,0 +1,53 @@
+// A plugin inside the simulated host, with an in-memory store, a recording
+// user interface and dump writer, and a log of everything the plugin did to
+// the host, one readable line per call.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_observer.h"
+#include "host/memory_settings_store.h"
+#include "host/recording_dump_file_writer.h"
+#include "host/recording_user_interface.h"
+#include "host/sim_host.h"
+#include "plugin/vesk_plugin.h"
+
+namespace vesk {
+
+class CallLog : public HostObserver {
+ public:
+  void OnShowText(const CallTarget& target, const std::string& text, std::int32_t color) override;
+  void OnMessageBox(const std::string& title, const std::string& text, MessageIcon icon) override;
+  void OnMakeAlias(const CallTarget& target, const std::string& name, const std::string& value,
+                   const std::string& class_name) override;
+  void OnCallCommand(const CallTarget& target, std::int32_t id,
+                     const std::vector<std::string>& params) override;
+  void OnDialogShown() override;
+  void OnDumpFile(const std::string& name, const std::string& content) override;
+
+  std::vector<std::string> lines;
+};
+
+struct PluginHarness {
+  // The plugin is created at once, seeing the store as given by `seed`.
+  PluginHarness();
+
+  // Lists session `handle` (with its SessionID `id`, and a profile when given).
+  void Open(std::int32_t handle, std::int32_t id, const char* profile = nullptr);
+  // Sends one chunk through MUDInput and returns what the host would show.
+  std::string Mud(std::int32_t handle, std::string chunk);
+
+  // Takes the lines logged so far.
+  std::vector<std::string> TakeLog();
+
+  CallLog log;
+  SimHost host{log};
+  MemorySettingsStore store;
+  RecordingUserInterface user_interface{log};
+  RecordingDumpFileWriter files{log};
+  std::unique_ptr<VeskPlugin> plugin;
+};
+
+}  // namespace vesk
