@@ -1,0 +1,102 @@
+#include "app/replay_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/input_error.h"
+
+namespace vesk {
+namespace {
+
+ReplayOptions Parse(std::vector<std::string> arguments) { return ParseReplayOptions(arguments); }
+
+TEST(ReplayOptionsTest, ScriptModeTakesScriptTraceAndPluginDir) {
+  const auto options =
+      Parse({"--script", "a.jsonl", "--trace=out.jsonl", "--plugin-dir", "/data"});
+  EXPECT_EQ(options.script, "a.jsonl");
+  EXPECT_EQ(options.trace, "out.jsonl");
+  EXPECT_EQ(options.plugin_dir, "/data");
+  EXPECT_FALSE(options.log);
+}
+
+TEST(ReplayOptionsTest, LogModeTakesItsOptions) {
+  const auto options = Parse({"--chunk-size", "7", "--set", "TellGag=1", "--set=TimeStampFormat=hh:nn",
+                              "--clock", "2026-03-04T05:06:07", "--capture", "cap.txt",
+                              "--summary", "game.log"});
+  EXPECT_EQ(options.log, "game.log");
+  EXPECT_EQ(options.chunk_size, 7u);
+  EXPECT_EQ(options.settings.at("TellGag"), "1");
+  EXPECT_EQ(options.settings.at("TimeStampFormat"), "hh:nn");
+  EXPECT_EQ(options.clock, (LocalTime{2026, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(options.capture, "cap.txt");
+  EXPECT_TRUE(options.summary);
+}
+
+TEST(ReplayOptionsTest, DefaultsAndStandardInput) {
+  const auto options = Parse({"-"});
+  EXPECT_EQ(options.log, "-");
+  EXPECT_EQ(options.chunk_size, kDefaultChunkSize);
+  EXPECT_TRUE(options.settings.empty());
+  EXPECT_FALSE(options.clock);
+  EXPECT_FALSE(options.summary);
+}
+
+TEST(ReplayOptionsTest, HelpNeedsNothingElse) {
+  EXPECT_TRUE(Parse({"--help"}).help);
+  EXPECT_TRUE(Parse({"-h"}).help);
+}
+
+struct BadOptions {
+  const char* label;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+class ReplayOptionsErrorTest : public ::testing::TestWithParam<BadOptions> {};
+
+TEST_P(ReplayOptionsErrorTest, NamesTheOption) {
+  const BadOptions& item = GetParam();
+  try {
+    ParseReplayOptions(item.arguments);
+    FAIL() << "accepted";
+  } catch (const InputError& error) {
+    EXPECT_EQ(std::string(error.what()), item.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplayOptionsErrorTest,
+    ::testing::Values(
+        BadOptions{"Nothing", {}, "replay: expected a LOG file, '-' or --script FILE --trace OUT"},
+        BadOptions{"UnknownOption", {"--fast", "x"}, "--fast: unknown option"},
+        BadOptions{"MissingValue", {"x", "--chunk-size"}, "--chunk-size: needs a value"},
+        BadOptions{"ZeroChunk", {"--chunk-size", "0", "x"},
+                   "--chunk-size 0: expected a whole number of at least 1"},
+        BadOptions{"NegativeChunk", {"--chunk-size=-5", "x"},
+                   "--chunk-size -5: expected a whole number of at least 1"},
+        BadOptions{"WordChunk", {"--chunk-size", "12k", "x"},
+                   "--chunk-size 12k: expected a whole number of at least 1"},
+        BadOptions{"UnknownSetting", {"--set", "TellGags=1", "x"},
+                   "--set TellGags=1: unknown setting \"TellGags\""},
+        BadOptions{"SwitchValue", {"--set", "TellGag=yes", "x"},
+                   "--set TellGag=yes: TellGag is a switch and takes 0 or 1"},
+        BadOptions{"NoEquals", {"--set", "TellGag", "x"}, "--set TellGag: expected KEY=VALUE"},
+        BadOptions{"TextAboveLatin1", {"--set", "LogToDirectory=\xe2\x82\xac", "x"},
+                   "--set LogToDirectory=\xe2\x82\xac: code point U+20AC is above U+00FF and "
+                   "stands for no host character"},
+        BadOptions{"BadClock", {"--clock", "2026-02-30T00:00:00", "x"},
+                   "--clock 2026-02-30T00:00:00: expected a time of the form YYYY-MM-DDTHH:MM:SS"},
+        BadOptions{"ScriptWithoutTrace", {"--script", "a"}, "--script: needs --trace OUT for the trace"},
+        BadOptions{"TraceWithoutScript", {"--trace", "a", "x"}, "--trace: only with --script FILE"},
+        BadOptions{"ScriptAndLog", {"--script", "a", "--trace", "b", "x"},
+                   "x: give a log or --script, not both"},
+        BadOptions{"ScriptWithLogOption", {"--script", "a", "--trace", "b", "--set", "TellGag=1"},
+                   "--script: --chunk-size, --capture, --set, --clock and --summary are for a log "
+                   "replay"},
+        BadOptions{"TwoLogs", {"x", "y"}, "y: only one log can be replayed at a time"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace vesk
