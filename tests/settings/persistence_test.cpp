@@ -1,0 +1,110 @@
+#include "settings/persistence.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "host/memory_settings_store.h"
+#include "plugin/platform_error.h"
+
+namespace vesk {
+namespace {
+
+constexpr const char* kApp = "Korvath Communication Parser";
+
+class PersistenceTest : public testing::Test {
+ protected:
+  ProfileSettings Load(const std::string& profile) {
+    ProfileSettings settings;
+    settings.Channels = {};  // so that nothing comes from the fresh record
+    LoadProfileSettings(store_, profile, settings);
+    return settings;
+  }
+  MemorySettingsStore store_;
+};
+
+TEST_F(PersistenceTest, AnEmptyStoreGivesTheHardDefaults) {
+  ProfileSettings expected;
+  expected.TimeStampFormat = "c";
+  expected.ProfileName = "Mage";
+  EXPECT_EQ(Load("Mage"), expected);
+}
+
+TEST_F(PersistenceTest, TheProfileWinsOverDefaultWhichWinsOverTheHardDefault) {
+  store_.Write(kApp, "Default", "NarrateGag", "0");
+  store_.Write(kApp, "Default", "TellGag", "0");
+  store_.Write(kApp, "Mage", "TellGag", "1");
+  store_.Write(kApp, "Default", "LogToDirectory", "C:\\logs\\");
+  store_.Write(kApp, "Mage", "LogToDirectory", "");
+  const ProfileSettings settings = Load("Mage");
+  EXPECT_FALSE(settings.Switches(Channel::Narrate).Gag);
+  EXPECT_TRUE(settings.Switches(Channel::Tell).Gag);
+  EXPECT_EQ(settings.LogToDirectory, "");  // a present key wins, even when empty
+}
+
+TEST_F(PersistenceTest, OnlyExactlyOneIsTrue) {
+  for (const auto& [text, value] : std::map<std::string, bool>{
+           {"1", true}, {"true", false}, {"-1", false}, {"", false}, {" 1", false}, {"01", false}}) {
+    store_.Write(kApp, "Default", "TimeStamp", text);
+    EXPECT_EQ(Load("Default").TimeStamp, value) << text;
+  }
+  EXPECT_EQ(BoolToSetting(true), "1");
+  EXPECT_EQ(BoolToSetting(false), "0");
+}
+
+TEST_F(PersistenceTest, TheTimeStampSeparatorIsCutOnce) {
+  for (const auto& [stored, loaded] : std::map<std::string, std::string>{
+           {"hh:mm: ", "hh:mm"}, {": ", ""}, {"hh:mm", "hh:mm"}, {"x: : ", "x: "}, {"x:", "x:"}}) {
+    store_.Write(kApp, "Default", "TimeStampFormat", stored);
+    EXPECT_EQ(Load("Default").TimeStampFormat, loaded) << stored;
+  }
+}
+
+TEST_F(PersistenceTest, SavingWritesEveryKeyToTheProfile) {
+  ProfileSettings settings;
+  settings.ProfileName = "Mage";
+  settings.TimeStampFormat = "hh:nn";
+  settings.Switches(Channel::Specials).Gag = true;
+  SaveProfileSettings(store_, settings);
+  const auto& section = store_.SectionsOf(kApp).at("Mage");
+  ASSERT_EQ(section.size(), kSettingKeyCount);
+  EXPECT_EQ(section.at("SpecialsGag"), "1");
+  EXPECT_EQ(section.at("ChatGag"), "1");
+  EXPECT_EQ(section.at("TellCapture"), "0");
+  EXPECT_EQ(section.at("TimeStampFormat"), "hh:nn");
+  EXPECT_EQ(section.at("LogToFilename"), "mmmddyy");
+  EXPECT_EQ(store_.SectionsOf(kApp).count("Default"), 0u);
+  EXPECT_EQ(Load("Mage").Switches(Channel::Specials).Gag, true);
+}
+
+TEST_F(PersistenceTest, AnEmptyProfileNameSavesNothing) {
+  ProfileSettings settings;
+  settings.ProfileName = "";
+  SaveProfileSettings(store_, settings);
+  EXPECT_TRUE(store_.SectionsOf(kApp).empty());
+}
+
+TEST_F(PersistenceTest, KeysComeInTheirOrderWithTheirDefaults) {
+  const auto& keys = SettingKeys();
+  EXPECT_EQ(keys.front().name, "BufferDumpingEnabled");
+  EXPECT_EQ(keys[7].name, "TellCapture");
+  EXPECT_EQ(keys.back().name, "SpecialsGag");
+  const ProfileSettings fresh;
+  for (const SettingKey& key : keys) {
+    if (key.name == "TimeStampFormat") continue;
+    EXPECT_EQ(SettingText(fresh, key), key.hard_default) << key.name;
+  }
+  EXPECT_EQ(FindSettingKey("ChatGag"), &keys[20]);
+  EXPECT_EQ(FindSettingKey("chatgag"), nullptr);
+}
+
+TEST_F(PersistenceTest, StoreFailuresPassThrough) {
+  store_.FailReads(true);
+  EXPECT_THROW(Load("Default"), SettingsStoreError);
+  store_.FailReads(false);
+  store_.FailWrites(true);
+  EXPECT_THROW(SaveProfileSettings(store_, ProfileSettings{}), SettingsStoreError);
+}
+
+}  // namespace
+}  // namespace vesk
