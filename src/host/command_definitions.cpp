@@ -75,9 +75,10 @@ CommandDefinitions ParseCommandDefinitions(std::string_view text, std::string_vi
     ++line_number;
     if (line.empty() || line.front() == '#') continue;
     CommandDefinition definition = ParseLine(line, file_name, line_number);
-    const bool bound = std::any_of(
-        definitions.begin(), definitions.end(),
-        [&](const CommandDefinition& earlier) { return EqualNoCase(earlier.word, definition.word); });
+    const bool bound =
+        std::any_of(definitions.begin(), definitions.end(), [&](const CommandDefinition& earlier) {
+          return EqualNoCase(earlier.word, definition.word);
+        });
     if (bound) {
       Malformed(file_name, line_number, "the word \"" + definition.word + "\" is bound twice");
     }

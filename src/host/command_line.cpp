@@ -60,7 +60,7 @@ void SimHost::RunHostCommand(std::int32_t handle, std::string_view command) {
   const std::size_t word_end = command.find(' ');
   const std::string_view word = command.substr(0, word_end);
   const std::string rest(word_end == std::string_view::npos ? std::string_view()
-                                                             : command.substr(word_end + 1));
+                                                            : command.substr(word_end + 1));
   if (EqualNoCase(word, "say")) {
     SessionAt(handle).pane.text += rest + "\r\n";
   } else if (const std::optional<std::int32_t> com_id = commands_.Find(word);

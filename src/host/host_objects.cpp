@@ -62,9 +62,7 @@ class SimHostApplication final : public HostApplication {
   std::unique_ptr<HostSession> Session(std::int32_t index) override {
     return host_.SessionOperation(index);
   }
-  std::unique_ptr<HostSession> CurrentSession() override {
-    return host_.CurrentSessionOperation();
-  }
+  std::unique_ptr<HostSession> CurrentSession() override { return host_.CurrentSessionOperation(); }
   std::unique_ptr<HostSession> Window(const std::string& name) override {
     return host_.WindowOperation(name);
   }

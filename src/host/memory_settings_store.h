@@ -11,9 +11,9 @@ namespace vesk {
 
 class MemorySettingsStore final : public SettingsStore {
  public:
-  using Section = std::map<std::string, std::string>;      // key -> value
-  using Application = std::map<std::string, Section>;      // section -> keys
-  using Content = std::map<std::string, Application>;      // application -> sections
+  using Section = std::map<std::string, std::string>;  // key -> value
+  using Application = std::map<std::string, Section>;  // section -> keys
+  using Content = std::map<std::string, Application>;  // application -> sections
 
   // A key that is present gives its value even when that is empty. Throws
   // SettingsStoreError while reads are set to fail.

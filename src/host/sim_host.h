@@ -28,8 +28,8 @@ struct SessionDeclaration {
   std::int32_t handle = 0;
   std::optional<std::int32_t> id = std::nullopt;      // its SessionID; the handle when absent
   std::optional<std::string> profile = std::nullopt;  // variable "Profile" of class "VeskPlugin"
-  char command_char = '#';             // SpecialChar('#')
-  char separator = ';';                // SpecialChar(';')
+  char command_char = '#';                            // SpecialChar('#')
+  char separator = ';';                               // SpecialChar(';')
 };
 
 struct AliasRecord {
@@ -136,8 +136,7 @@ class SimHost {
   std::int32_t SessionIdOperation(std::int32_t handle);
   void ShowTextOperation(const CallTarget& target, const std::string& text, std::int32_t color);
   std::int32_t SpecialCharOperation(const CallTarget& target, std::int32_t default_char);
-  std::unique_ptr<HostSetting> MakeAliasOperation(const CallTarget& target,
-                                                  const std::string& name,
+  std::unique_ptr<HostSetting> MakeAliasOperation(const CallTarget& target, const std::string& name,
                                                   const std::string& value,
                                                   const std::string& class_name);
   std::int32_t HandleOperation(const CallTarget& target);

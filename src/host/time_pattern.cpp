@@ -11,8 +11,24 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-enum class Token { Year4, Year2, MonthName, MonthAbbrev, Month2, Month1, Day2, Day1, Hour2,
-                   Hour1, Minute2, Minute1, Second2, Second1, General, None };
+enum class Token {
+  Year4,
+  Year2,
+  MonthName,
+  MonthAbbrev,
+  Month2,
+  Month1,
+  Day2,
+  Day1,
+  Hour2,
+  Hour1,
+  Minute2,
+  Minute1,
+  Second2,
+  Second1,
+  General,
+  None
+};
 
 struct TokenText {
   std::string_view text;
@@ -21,11 +37,21 @@ struct TokenText {
 
 // Longest first, so that "mmmm" is not read as "mm" twice.
 constexpr std::array<TokenText, 15> kTokens = {{
-    {"yyyy", Token::Year4},       {"yy", Token::Year2},   {"mmmm", Token::MonthName},
-    {"mmm", Token::MonthAbbrev},  {"mm", Token::Month2},  {"m", Token::Month1},
-    {"dd", Token::Day2},          {"d", Token::Day1},     {"hh", Token::Hour2},
-    {"h", Token::Hour1},          {"nn", Token::Minute2}, {"n", Token::Minute1},
-    {"ss", Token::Second2},       {"s", Token::Second1},  {"c", Token::General},
+    {"yyyy", Token::Year4},
+    {"yy", Token::Year2},
+    {"mmmm", Token::MonthName},
+    {"mmm", Token::MonthAbbrev},
+    {"mm", Token::Month2},
+    {"m", Token::Month1},
+    {"dd", Token::Day2},
+    {"d", Token::Day1},
+    {"hh", Token::Hour2},
+    {"h", Token::Hour1},
+    {"nn", Token::Minute2},
+    {"n", Token::Minute1},
+    {"ss", Token::Second2},
+    {"s", Token::Second1},
+    {"c", Token::General},
 }};
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -60,24 +86,53 @@ void AppendGeneral(std::string& out, const LocalTime& time) {
 
 void AppendToken(std::string& out, Token token, const LocalTime& time) {
   switch (token) {
-    case Token::Year4: AppendNumber(out, time.year, false); break;
-    case Token::Year2: AppendNumber(out, time.year % 100, true); break;
-    case Token::MonthName: out += kMonthNames[static_cast<std::size_t>(time.month - 1)]; break;
+    case Token::Year4:
+      AppendNumber(out, time.year, false);
+      break;
+    case Token::Year2:
+      AppendNumber(out, time.year % 100, true);
+      break;
+    case Token::MonthName:
+      out += kMonthNames[static_cast<std::size_t>(time.month - 1)];
+      break;
     case Token::MonthAbbrev:
       out += kMonthNames[static_cast<std::size_t>(time.month - 1)].substr(0, 3);
       break;
-    case Token::Month2: AppendNumber(out, time.month, true); break;
-    case Token::Month1: AppendNumber(out, time.month, false); break;
-    case Token::Day2: AppendNumber(out, time.day, true); break;
-    case Token::Day1: AppendNumber(out, time.day, false); break;
-    case Token::Hour2: AppendNumber(out, time.hour, true); break;
-    case Token::Hour1: AppendNumber(out, time.hour, false); break;
-    case Token::Minute2: AppendNumber(out, time.minute, true); break;
-    case Token::Minute1: AppendNumber(out, time.minute, false); break;
-    case Token::Second2: AppendNumber(out, time.second, true); break;
-    case Token::Second1: AppendNumber(out, time.second, false); break;
-    case Token::General: AppendGeneral(out, time); break;
-    case Token::None: break;
+    case Token::Month2:
+      AppendNumber(out, time.month, true);
+      break;
+    case Token::Month1:
+      AppendNumber(out, time.month, false);
+      break;
+    case Token::Day2:
+      AppendNumber(out, time.day, true);
+      break;
+    case Token::Day1:
+      AppendNumber(out, time.day, false);
+      break;
+    case Token::Hour2:
+      AppendNumber(out, time.hour, true);
+      break;
+    case Token::Hour1:
+      AppendNumber(out, time.hour, false);
+      break;
+    case Token::Minute2:
+      AppendNumber(out, time.minute, true);
+      break;
+    case Token::Minute1:
+      AppendNumber(out, time.minute, false);
+      break;
+    case Token::Second2:
+      AppendNumber(out, time.second, true);
+      break;
+    case Token::Second1:
+      AppendNumber(out, time.second, false);
+      break;
+    case Token::General:
+      AppendGeneral(out, time);
+      break;
+    case Token::None:
+      break;
   }
 }
 

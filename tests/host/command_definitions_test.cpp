@@ -18,8 +18,8 @@ TEST(CommandDefinitionsTest, ShippedFileBindsThePluginCommands) {
 }
 
 TEST(CommandDefinitionsTest, SkipsCommentsAndBlankLinesAndMatchesWordsWithoutCase) {
-  const CommandDefinitions commands = ParseCommandDefinitions(
-      "# comment\r\n\r\n  VeskOn\t 90576 \r\nneg -5\nlast 7", "x.dat");
+  const CommandDefinitions commands =
+      ParseCommandDefinitions("# comment\r\n\r\n  VeskOn\t 90576 \r\nneg -5\nlast 7", "x.dat");
   EXPECT_EQ(commands.Find("veskon"), 90576);
   EXPECT_EQ(commands.Find("VESKON"), 90576);
   EXPECT_EQ(commands.Find("neg"), -5);

@@ -88,10 +88,10 @@ TEST_F(CommandLineTest, FailingPluginCommandIsReportedAndTheNextCommandRuns) {
   };
   MakeAlias(0, "both", "#veskoff;#veskon");
   host_.RunCommandLine(1, "both");
-  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"plugCommand start H1 90574 []",
-                                                       "plugCommand end H1 90574 [] error: broken",
-                                                       "plugCommand start H1 90576 []",
-                                                       "plugCommand end H1 90576 []"}));
+  EXPECT_EQ(observer_.lines,
+            (std::vector<std::string>{
+                "plugCommand start H1 90574 []", "plugCommand end H1 90574 [] error: broken",
+                "plugCommand start H1 90576 []", "plugCommand end H1 90576 []"}));
 }
 
 TEST_F(CommandLineTest, AliasRunsItsValueSplitAtTheSeparator) {

@@ -46,10 +46,10 @@ class FakePlugin final : public IzMUDPlugin {
                            std::string& /*HelpStr*/, std::int32_t& /*ComID*/,
                            std::int32_t /*m*/) override {}
   void IzMUDPlugin_Menu(std::int32_t /*H*/, std::int32_t /*ComID*/) override {}
-  void IzMUDPlugin_UserInput(std::int32_t /*H*/, std::string& /*P*/,
-                             bool& /*SendToMUD*/) override {}
-  void IzMUDPlugin_Parse(std::int32_t /*H*/, std::string& /*P*/, bool /*isprompt*/,
-                         bool& /*DoGag*/, bool& /*DoUpdate*/) override {}
+  void IzMUDPlugin_UserInput(std::int32_t /*H*/, std::string& /*P*/, bool& /*SendToMUD*/) override {
+  }
+  void IzMUDPlugin_Parse(std::int32_t /*H*/, std::string& /*P*/, bool /*isprompt*/, bool& /*DoGag*/,
+                         bool& /*DoUpdate*/) override {}
   void IzMUDPlugin_MUDInput(std::int32_t /*H*/, std::string& /*P*/) override {}
   void IzMUDPlugin_Update(std::int32_t /*H*/) override {}
   void IzMUDPlugin_LoadSettings(const std::string& /*P*/, std::int32_t /*l*/) override {}

@@ -30,9 +30,8 @@ TEST(MemorySettingsStoreTest, WriteReplacesAndListsTheContent) {
   store.Write(kApp, "Mage", "TellGag", "0");
   store.Write(kApp, "", "TellGag", "1");
   store.Write("Other", "S", "K", "V");
-  EXPECT_EQ(store.SectionsOf(kApp),
-            (MemorySettingsStore::Application{{"", {{"TellGag", "1"}}},
-                                              {"Mage", {{"TellGag", "0"}}}}));
+  EXPECT_EQ(store.SectionsOf(kApp), (MemorySettingsStore::Application{
+                                        {"", {{"TellGag", "1"}}}, {"Mage", {{"TellGag", "0"}}}}));
   EXPECT_EQ(store.content().size(), 2U);
   EXPECT_TRUE(store.SectionsOf("Nobody").empty());
 }

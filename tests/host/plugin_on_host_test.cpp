@@ -28,8 +28,8 @@ class PluginOnHostTest : public ::testing::Test {
   MemorySettingsStore store_;
   RecordingUserInterface ui_{observer_};
   RecordingDumpFileWriter files_{observer_};
-  VeskPlugin plugin_{PluginEnvironment{[this] { return host_.CreateApplication(); }, store_, ui_,
-                                       files_}};
+  VeskPlugin plugin_{
+      PluginEnvironment{[this] { return host_.CreateApplication(); }, store_, ui_, files_}};
 };
 
 TEST_F(PluginOnHostTest, WelcomeLinkAliasRunsTheQuietOffCommand) {
@@ -61,9 +61,9 @@ TEST_F(PluginOnHostTest, SettingsCommandShowsTheDialogWithTheQueuedActions) {
   observer_.lines.clear();
   ui_.QueueDialogActions({{DialogActionKind::Click, "chkTellGag", {}}});
   host_.RunCommandLine(1, "#VESKSETUP");
-  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"plugCommand start H1 90560 []",
-                                                       "Dialog shown",
-                                                       "plugCommand end H1 90560 []"}));
+  EXPECT_EQ(observer_.lines,
+            (std::vector<std::string>{"plugCommand start H1 90560 []", "Dialog shown",
+                                      "plugCommand end H1 90560 []"}));
   EXPECT_EQ(store_.Read("Korvath Communication Parser", "Mage", "TellGag", ""), "1");
 }
 

@@ -11,12 +11,10 @@ namespace vesk::testing {
 
 class RecordingObserver : public HostObserver {
  public:
-  void OnShowText(const CallTarget& target, const std::string& text,
-                  std::int32_t color) override {
+  void OnShowText(const CallTarget& target, const std::string& text, std::int32_t color) override {
     lines.push_back("ShowText " + Name(target) + " " + text + " " + std::to_string(color));
   }
-  void OnMessageBox(const std::string& title, const std::string& text,
-                    MessageIcon icon) override {
+  void OnMessageBox(const std::string& title, const std::string& text, MessageIcon icon) override {
     lines.push_back("MessageBox " + title + " | " + text +
                     (icon == MessageIcon::Critical ? " critical" : " information"));
   }
@@ -36,8 +34,8 @@ class RecordingObserver : public HostObserver {
   }
   void OnPluginCommandStart(std::int32_t handle, std::int32_t com_id,
                             const std::string& com_str) override {
-    lines.push_back("plugCommand start H" + std::to_string(handle) + " " +
-                    std::to_string(com_id) + " [" + com_str + "]");
+    lines.push_back("plugCommand start H" + std::to_string(handle) + " " + std::to_string(com_id) +
+                    " [" + com_str + "]");
   }
   void OnPluginCommandEnd(std::int32_t handle, std::int32_t com_id, const std::string& com_str,
                           const std::optional<std::string>& error) override {

@@ -8,7 +8,9 @@
 namespace vesk {
 namespace {
 
-DialogAction Click(std::string control) { return {DialogActionKind::Click, std::move(control), {}}; }
+DialogAction Click(std::string control) {
+  return {DialogActionKind::Click, std::move(control), {}};
+}
 DialogAction DoubleClick(std::string control) {
   return {DialogActionKind::DoubleClick, std::move(control), {}};
 }

@@ -116,10 +116,9 @@ TEST_F(SimHostWindowsTest, AliasIsRecordedPerSessionAndReplacedByName) {
   EXPECT_EQ(host_.FindSession(1)->pane.aliases.at("go"),
             (AliasRecord{"go", "south", "VeskPlugin"}));
   EXPECT_EQ(host_.FindSession(2)->pane.aliases.at("go"), (AliasRecord{"go", "east", "Other"}));
-  EXPECT_EQ(observer_.lines,
-            (std::vector<std::string>{"MakeAlias H1 go=north VeskPlugin",
-                                      "MakeAlias H1 go=south VeskPlugin",
-                                      "MakeAlias H2 go=east Other"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"MakeAlias H1 go=north VeskPlugin",
+                                                       "MakeAlias H1 go=south VeskPlugin",
+                                                       "MakeAlias H2 go=east Other"}));
 }
 
 TEST_F(SimHostWindowsTest, WindowHasNoHandleAndTheDefaultCharacters) {

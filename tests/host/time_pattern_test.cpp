@@ -24,27 +24,26 @@ TEST_P(TimePatternTest, WritesTheTimeInThePattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, TimePatternTest,
-    ::testing::Values(
-        PatternCase{"2026-01-01T00:00:00", "c", "1/1/2026 12:00:00 AM"},
-        PatternCase{"2026-12-22T14:05:09", "c", "12/22/2026 2:05:09 PM"},
-        PatternCase{"2026-06-30T12:00:00", "c", "6/30/2026 12:00:00 PM"},
-        PatternCase{"2026-06-30T11:59:59", "c", "6/30/2026 11:59:59 AM"},
-        PatternCase{"2026-03-04T09:07:05", "hh:mm", "09:07"},
-        PatternCase{"2026-03-04T09:07:05", "h:m:s", "9:7:5"},
-        PatternCase{"2026-03-04T09:07:05", "hh:nn:ss", "09:07:05"},
-        PatternCase{"2026-03-04T09:07:05", "mm/dd/yy", "03/04/26"},
-        PatternCase{"2026-03-04T09:07:05", "m/d/yyyy", "3/4/2026"},
-        PatternCase{"2026-03-04T09:07:05", "hh mm", "09 07"},
-        PatternCase{"2026-03-04T09:07:05", "hh:nn mm", "09:07 03"},
-        PatternCase{"2026-03-04T19:07:05", "h", "19"},
-        PatternCase{"2026-01-01T00:00:00", "mmmddyy", "Jan0126"},
-        PatternCase{"2026-09-15T00:00:00", "mmmddyy", "Sep1526"},
-        PatternCase{"2026-09-15T00:00:00", "MMMDDYY", "Sep1526"},
-        PatternCase{"2026-11-05T00:00:00", "mmmm d, yyyy", "November 5, 2026"},
-        PatternCase{"2026-11-05T00:00:00", "[x] -/_.", "[x] -/_."},
-        PatternCase{"2026-11-05T00:00:00", "", ""},
-        PatternCase{"2026-11-05T08:30:00", "c: ", "11/5/2026 8:30:00 AM: "},
-        PatternCase{"2026-11-05T00:00:00", "yyy", "26y"}));
+    ::testing::Values(PatternCase{"2026-01-01T00:00:00", "c", "1/1/2026 12:00:00 AM"},
+                      PatternCase{"2026-12-22T14:05:09", "c", "12/22/2026 2:05:09 PM"},
+                      PatternCase{"2026-06-30T12:00:00", "c", "6/30/2026 12:00:00 PM"},
+                      PatternCase{"2026-06-30T11:59:59", "c", "6/30/2026 11:59:59 AM"},
+                      PatternCase{"2026-03-04T09:07:05", "hh:mm", "09:07"},
+                      PatternCase{"2026-03-04T09:07:05", "h:m:s", "9:7:5"},
+                      PatternCase{"2026-03-04T09:07:05", "hh:nn:ss", "09:07:05"},
+                      PatternCase{"2026-03-04T09:07:05", "mm/dd/yy", "03/04/26"},
+                      PatternCase{"2026-03-04T09:07:05", "m/d/yyyy", "3/4/2026"},
+                      PatternCase{"2026-03-04T09:07:05", "hh mm", "09 07"},
+                      PatternCase{"2026-03-04T09:07:05", "hh:nn mm", "09:07 03"},
+                      PatternCase{"2026-03-04T19:07:05", "h", "19"},
+                      PatternCase{"2026-01-01T00:00:00", "mmmddyy", "Jan0126"},
+                      PatternCase{"2026-09-15T00:00:00", "mmmddyy", "Sep1526"},
+                      PatternCase{"2026-09-15T00:00:00", "MMMDDYY", "Sep1526"},
+                      PatternCase{"2026-11-05T00:00:00", "mmmm d, yyyy", "November 5, 2026"},
+                      PatternCase{"2026-11-05T00:00:00", "[x] -/_.", "[x] -/_."},
+                      PatternCase{"2026-11-05T00:00:00", "", ""},
+                      PatternCase{"2026-11-05T08:30:00", "c: ", "11/5/2026 8:30:00 AM: "},
+                      PatternCase{"2026-11-05T00:00:00", "yyy", "26y"}));
 
 struct ClockCase {
   const char* text;
