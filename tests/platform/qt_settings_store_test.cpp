@@ -1,0 +1,300 @@
+// The INI-file settings store: names and texts that come back unchanged, the
+// file's layout, sharing the file, atomic writes, and files that cannot be
+// read, parsed or written.
+#include "platform/qt_settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plugin/platform_error.h"
+#include "temp_directory.h"
+
+namespace vesk {
+namespace {
+
+const std::string kApp = "Korvath Communication Parser";
+
+class QtSettingsStoreTest : public testing::Test {
+ protected:
+  std::filesystem::path File() const { return directory_.path() / "settings.ini"; }
+
+  // A store on `file` that collects its warnings.
+  std::unique_ptr<QtSettingsStore> Open(const std::filesystem::path& file) {
+    return std::make_unique<QtSettingsStore>(
+        file, [this](const std::string& warning) { warnings_.push_back(warning); }, kApp);
+  }
+  std::unique_ptr<QtSettingsStore> Open() { return Open(File()); }
+
+  TempDirectory directory_;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(QtSettingsStoreTest, MissingFileHasNoKeysAndNoWarning) {
+  auto store = Open();
+  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", "dflt"), "dflt");
+  EXPECT_TRUE(store->writable());
+  EXPECT_TRUE(warnings_.empty());
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+TEST_F(QtSettingsStoreTest, WriteCreatesTheFileAndItsFoldersWithOneSectionPerProfile) {
+  const auto file = directory_.path() / "Korvath Communication Parser" / "settings.ini";
+  {
+    auto store = Open(file);
+    store->Write(kApp, "Default", "TellGag", "1");
+    store->Write(kApp, "My Char", "LogToDirectory", "C:\\logs\\");
+  }
+  const std::string content = ReadWholeFile(file);
+  EXPECT_NE(content.find("[Default]\nTellGag=1\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("[My_20Char]\nLogToDirectory=C:\\\\logs\\\\\n"), std::string::npos)
+      << content;
+}
+
+TEST_F(QtSettingsStoreTest, PresentKeyWithEmptyValueIsPresent) {
+  WriteWholeFile(File(), "[Default]\nLogToDirectory=\n");
+  auto store = Open();
+  EXPECT_EQ(store->Read(kApp, "Default", "LogToDirectory", "C:\\"), "");
+  store->Write(kApp, "Mage", "LogToFilename", "");
+  EXPECT_EQ(Open()->Read(kApp, "Mage", "LogToFilename", "mmmddyy"), "");
+}
+
+TEST_F(QtSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
+  const std::vector<std::string> names = {
+      "a/b",   "a\\b", "General", "general", "GENERAL", "%41", "A",  "[x]", "Zo\xEB",
+      "\xFF",  " lead", "trail ", "",       "My Char", "a_2Fb", "_", "Default", ";",
+      "=",     "#x",   "a//b",   "/a",     "a/",      "%General", "x=y", "\t"};
+  {
+    auto store = Open();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      store->Write(kApp, names[i], "TellGag", "value " + std::to_string(i));
+    }
+  }
+  auto reopened = Open();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE("profile [" + names[i] + "]");
+    EXPECT_EQ(reopened->Read(kApp, names[i], "TellGag", "none"), "value " + std::to_string(i));
+  }
+  EXPECT_EQ(reopened->Read(kApp, "a", "b/TellGag", "none"), "none");
+  EXPECT_EQ(reopened->Read(kApp, "b", "TellGag", "none"), "none");
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(QtSettingsStoreTest, KeysWithSeparatorsStayKeys) {
+  {
+    auto store = Open();
+    store->Write(kApp, "Default", "a/b", "1");
+    store->Write(kApp, "Default", "a", "2");
+  }
+  auto reopened = Open();
+  EXPECT_EQ(reopened->Read(kApp, "Default", "a/b", ""), "1");
+  EXPECT_EQ(reopened->Read(kApp, "Default", "a", ""), "2");
+  EXPECT_EQ(reopened->Read(kApp, "Default/a", "b", "none"), "none");
+}
+
+TEST_F(QtSettingsStoreTest, TextsOfEveryByteRoundTrip) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  const std::vector<std::string> values = {
+      every_byte, " lead and trail ", "a, b", "a,b", "\"quoted\"", "@Variant(x)", "@x",
+      ";not a comment", "#not a comment", "c: ", "hh:nn: ", "C:\\logs\\", "x=y", "[Default]",
+      "\r\n", "\x1b[0m", "Zo\xEB"};
+  {
+    auto store = Open();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      store->Write(kApp, "Default", "Key" + std::to_string(i), values[i]);
+    }
+  }
+  auto reopened = Open();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(reopened->Read(kApp, "Default", "Key" + std::to_string(i), "none"), values[i])
+        << "value " << i;
+  }
+}
+
+TEST_F(QtSettingsStoreTest, WriteReplacesTheValue) {
+  auto store = Open();
+  store->Write(kApp, "Default", "TimeStampFormat", "c: ");
+  store->Write(kApp, "Default", "TimeStampFormat", "hh:nn");
+  EXPECT_EQ(store->Read(kApp, "Default", "TimeStampFormat", ""), "hh:nn");
+  EXPECT_EQ(Open()->Read(kApp, "Default", "TimeStampFormat", ""), "hh:nn");
+}
+
+TEST_F(QtSettingsStoreTest, OtherApplicationsHaveNoKeysAndCannotBeWritten) {
+  auto store = Open();
+  store->Write(kApp, "Default", "TellGag", "1");
+  EXPECT_EQ(store->Read("Other", "Default", "TellGag", "none"), "none");
+  EXPECT_THROW(store->Write("Other", "Default", "TellGag", "1"), SettingsStoreError);
+}
+
+// Runs the second program, which writes `arguments` (section, key, value...).
+int RunWriter(const std::filesystem::path& file, const std::string& arguments) {
+  const std::string command =
+      std::string(VESK_STORE_WRITER) + " '" + file.string() + "' " + arguments + " 2>/dev/null";
+  return std::system(command.c_str());
+}
+
+TEST_F(QtSettingsStoreTest, AnotherProcessSeesEachWriteAndKeepsThem) {
+  auto store = Open();
+  store->Write(kApp, "Default", "TellGag", "1");
+  ASSERT_EQ(RunWriter(File(), "Mage ChatGag 0 Default SayGag 1"), 0);
+  // This store takes in the other program's values, and its next write
+  // keeps them.
+  EXPECT_EQ(store->Read(kApp, "Mage", "ChatGag", ""), "0");
+  store->Write(kApp, "Default", "YellGag", "1");
+  ASSERT_EQ(RunWriter(File(), "Default TellGag 0"), 0);
+  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", ""), "0");
+  store.reset();
+
+  auto fresh = Open();
+  EXPECT_EQ(fresh->Read(kApp, "Default", "TellGag", ""), "0");
+  EXPECT_EQ(fresh->Read(kApp, "Mage", "ChatGag", ""), "0");
+  EXPECT_EQ(fresh->Read(kApp, "Default", "SayGag", ""), "1");
+  EXPECT_EQ(fresh->Read(kApp, "Default", "YellGag", ""), "1");
+}
+
+TEST_F(QtSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
+  auto store = Open();
+  store->Write(kApp, "Default", "TellGag", "1");
+  const std::string before = ReadWholeFile(File());
+  struct stat old_status {};
+  ASSERT_EQ(stat(File().c_str(), &old_status), 0);
+  // A reader that has the file open keeps seeing the whole old file: the new
+  // one is written beside it and then renamed over it.
+  std::ifstream reader(File(), std::ios::binary);
+  store->Write(kApp, "Default", "TellGag", "0");
+  std::ostringstream seen;
+  seen << reader.rdbuf();
+  EXPECT_EQ(seen.str(), before);
+
+  struct stat new_status {};
+  ASSERT_EQ(stat(File().c_str(), &new_status), 0);
+  EXPECT_NE(new_status.st_ino, old_status.st_ino);
+  EXPECT_EQ(Open()->Read(kApp, "Default", "TellGag", ""), "0");
+  // Nothing is left beside the file.
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(directory_.path())) {
+    entries.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(QtSettingsStoreTest, UnchangedValueLeavesTheFileAlone) {
+  auto store = Open();
+  store->Write(kApp, "Default", "TellGag", "1");
+  struct stat before {};
+  ASSERT_EQ(stat(File().c_str(), &before), 0);
+  store->Write(kApp, "Default", "TellGag", "1");
+  struct stat after {};
+  ASSERT_EQ(stat(File().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(QtSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverOverwritten) {
+  const std::string content =
+      "[Default]\nTellGag=1\nLogToDirectory=C:\\\\logs\\\\\n[Broken\nChatGag=0\n"
+      "this line has no equals sign\n";
+  WriteWholeFile(File(), content);
+  auto store = Open();
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find(File().string()), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("malformed"), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("no settings are saved"), std::string::npos) << warnings_[0];
+  EXPECT_FALSE(store->writable());
+
+  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", ""), "1");
+  EXPECT_EQ(store->Read(kApp, "Default", "LogToDirectory", ""), "C:\\logs\\");
+  EXPECT_NO_THROW(store->Write(kApp, "Default", "TellGag", "0"));
+  EXPECT_NO_THROW(store->Write(kApp, "Mage", "SayGag", "1"));
+  store.reset();
+  EXPECT_EQ(ReadWholeFile(File()), content);
+  EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(QtSettingsStoreTest, FileThatGoesBadAfterOpeningIsLeftAlone) {
+  auto store = Open();
+  store->Write(kApp, "Default", "TellGag", "1");
+  const std::string broken = "[Default]\nTellGag=1\nbroken line\n";
+  WriteWholeFile(File(), broken);
+  store->Write(kApp, "Default", "SayGag", "1");
+  EXPECT_EQ(ReadWholeFile(File()), broken);
+  EXPECT_FALSE(store->writable());
+  EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(QtSettingsStoreTest, UnreadableFileIsReportedAndLeftAlone) {
+  // Even root cannot read a directory as a file.
+  std::filesystem::create_directory(File());
+  auto store = Open();
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find(File().string() + " cannot be read"), std::string::npos)
+      << warnings_[0];
+  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", "dflt"), "dflt");
+  EXPECT_NO_THROW(store->Write(kApp, "Default", "TellGag", "1"));
+  EXPECT_FALSE(store->writable());
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+  EXPECT_TRUE(std::filesystem::is_empty(File()));
+}
+
+TEST_F(QtSettingsStoreTest, FileThatCannotBeWrittenMakesWriteThrow) {
+  // The tests run as root, for whom permissions do not stop a write. These
+  // fail for root as well: no folder can be made below a regular file, and
+  // /proc lets no one create files.
+  const auto regular_file = directory_.path() / "not-a-folder";
+  WriteWholeFile(regular_file, "x");
+  for (const std::filesystem::path& file :
+       {regular_file / "settings.ini", std::filesystem::path("/proc/vesk-test/settings.ini"),
+        std::filesystem::path("/proc/vesk-test-settings.ini")}) {
+    SCOPED_TRACE(file.string());
+    auto store = Open(file);
+    EXPECT_TRUE(store->writable());
+    try {
+      store->Write(kApp, "Default", "TellGag", "1");
+      ADD_FAILURE() << "no SettingsStoreError";
+    } catch (const SettingsStoreError& error) {
+      EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    }
+    // The value that was not saved is not read back either, and the next
+    // write fails the same way.
+    EXPECT_EQ(store->Read(kApp, "Default", "TellGag", "none"), "none");
+    EXPECT_THROW(store->Write(kApp, "Default", "SayGag", "1"), SettingsStoreError);
+  }
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(QtSettingsStoreTest, WritesGetThroughAgainOnceTheFileCanBeWritten) {
+  const auto blocker = directory_.path() / "folder";
+  WriteWholeFile(blocker, "x");  // a file where the store's folder belongs
+  const auto file = blocker / "settings.ini";
+  auto store = Open(file);
+  EXPECT_THROW(store->Write(kApp, "Default", "TellGag", "1"), SettingsStoreError);
+  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", "none"), "none");
+  std::filesystem::remove(blocker);
+  store->Write(kApp, "Default", "SayGag", "1");
+  EXPECT_EQ(store->Read(kApp, "Default", "SayGag", ""), "1");
+  store.reset();
+  auto fresh = Open(file);
+  EXPECT_EQ(fresh->Read(kApp, "Default", "SayGag", ""), "1");
+  EXPECT_EQ(fresh->Read(kApp, "Default", "TellGag", "none"), "none");
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(QtSettingsStoreTest, MalformedFileWrittenByAnotherProgramIsReportedAtTheNextAccess) {
+  auto store = Open();
+  store->Write(kApp, "Default", "TellGag", "1");
+  EXPECT_EQ(RunWriter(File(), "Default SayGag 1"), 0);
+  const std::string broken = ReadWholeFile(File()) + "broken line\n";
+  WriteWholeFile(File(), broken);
+  EXPECT_EQ(store->Read(kApp, "Default", "SayGag", ""), "1");
+  EXPECT_EQ(warnings_.size(), 1u);
+  // Another program refuses the file as well.
+  EXPECT_EQ(RunWriter(File(), "Default ChatGag 0"), 0);
+  EXPECT_EQ(ReadWholeFile(File()), broken);
+}
+
+}  // namespace
+}  // namespace vesk

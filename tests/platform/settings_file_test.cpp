@@ -1,0 +1,48 @@
+// Where the settings file is looked for.
+#include "platform/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "environment_guard.h"
+
+namespace vesk {
+namespace {
+
+TEST(SettingsFileTest, DefaultFileFollowsTheXdgConfigFolder) {
+  struct Case {
+    std::optional<std::string> xdg_config_home;
+    std::optional<std::string> home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/u", "/cfg/Korvath Communication Parser/settings.ini"},
+      {std::nullopt, "/home/u", "/home/u/.config/Korvath Communication Parser/settings.ini"},
+      {"", "/home/u", "/home/u/.config/Korvath Communication Parser/settings.ini"},
+      {"relative/cfg", "/home/u", "/home/u/.config/Korvath Communication Parser/settings.ini"},
+      {std::nullopt, std::nullopt, ".config/Korvath Communication Parser/settings.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EnvironmentGuard environment;
+    environment.Set("XDG_CONFIG_HOME", c.xdg_config_home);
+    environment.Set("HOME", c.home);
+    EXPECT_EQ(DefaultSettingsFile().string(), c.expected);
+  }
+}
+
+TEST(SettingsFileTest, NamedFileWinsOverTheVariableWhichWinsOverTheDefault) {
+  EnvironmentGuard environment;
+  environment.Set("XDG_CONFIG_HOME", "/cfg");
+  environment.Set("VESK_SETTINGS", "/from/variable.ini");
+  EXPECT_EQ(ResolveSettingsFile(std::filesystem::path("/named.ini")).string(), "/named.ini");
+  EXPECT_EQ(ResolveSettingsFile(std::nullopt).string(), "/from/variable.ini");
+  environment.Set("VESK_SETTINGS", "");
+  EXPECT_EQ(ResolveSettingsFile(std::nullopt).string(),
+            "/cfg/Korvath Communication Parser/settings.ini");
+  environment.Set("VESK_SETTINGS", std::nullopt);
+  EXPECT_EQ(ResolveSettingsFile(std::filesystem::path()).string(),
+            "/cfg/Korvath Communication Parser/settings.ini");
+}
+
+}  // namespace
+}  // namespace vesk
