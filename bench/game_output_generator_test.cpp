@@ -58,7 +58,7 @@ TEST(GameOutputGeneratorTest, SameSeedGivesSameBytes) {
 TEST(GameOutputGeneratorTest, PinsTheBytesOfSeedOne) {
   // Changing the generator changes every benchmark's input: do it on purpose
   // and update this value with it.
-  EXPECT_EQ(Fnv1a(GenerateGameOutput(1, 1 << 20)), 0x0ULL);
+  EXPECT_EQ(Fnv1a(GenerateGameOutput(1, 1 << 20)), 0x0CF59CFC12A049A2ULL);
 }
 
 TEST(GameOutputGeneratorTest, StreamsExactlyTheBytesAskedForInBoundedPieces) {
