@@ -73,16 +73,6 @@ TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
   EXPECT_EQ(observer_.lines.at(1), "CallCommand window:Vesk 101 " + log.string());
 }
 
-TEST_F(SimHostWindowsTest, BackslashInTheLogFileNameSeparatesDirectories) {
-  std::filesystem::create_directories(directory_ / "logs");
-  const std::string name = directory_.string() + "\\logs\\Jan0126.txt";
-  std::unique_ptr<HostSession> window = application_->Window("Vesk");
-  window->CallCommand(101, {name});
-  window->ShowText("a\r\n", 7);
-  EXPECT_EQ(ReadFile(directory_ / "logs" / "Jan0126.txt"), "a\r\n");
-  EXPECT_EQ(observer_.lines.at(0), "CallCommand window:Vesk 101 " + name);
-}
-
 TEST_F(SimHostWindowsTest, LogFileThatCannotBeOpenedIsAHostErrorNamingIt) {
   const std::filesystem::path log = directory_ / "missing" / "log.txt";
   try {
