@@ -7,6 +7,16 @@
 
 namespace vesk {
 
+std::filesystem::path HostFilePath(std::string_view file_name) {
+  std::string path(file_name);
+  if constexpr (std::filesystem::path::preferred_separator == '/') {
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+  }
+  return path;
+}
+
 void StartWindowLog(const std::filesystem::path& path) {
   std::ofstream file(path, std::ios::binary | std::ios::app);
   if (!file.is_open()) throw HostError("cannot open the log file " + path.string());

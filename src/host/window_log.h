@@ -7,6 +7,10 @@
 
 namespace vesk {
 
+// The path of a file name as the host gives it: the host's file names are
+// Windows paths, in which a backslash separates directories as well.
+std::filesystem::path HostFilePath(std::string_view file_name);
+
 // Opens (creating when needed) `path` for appending. Throws HostError naming
 // the path when it cannot be opened.
 void StartWindowLog(const std::filesystem::path& path);

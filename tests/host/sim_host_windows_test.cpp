@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/sim_host.h"
+#include "host/window_log.h"
 #include "plugin/platform_error.h"
 #include "recording_observer.h"
 
@@ -126,6 +127,11 @@ TEST_F(SimHostWindowsTest, WindowHasNoHandleAndTheDefaultCharacters) {
   EXPECT_EQ(window->Handle(), 0);
   EXPECT_EQ(window->SpecialChar('#'), '#');
   EXPECT_EQ(window->SpecialChar(';'), ';');
+}
+
+TEST(HostFilePathTest, BackslashSeparatesDirectories) {
+  EXPECT_EQ(HostFilePath("logs\\Jan0126.txt"), std::filesystem::path("logs/Jan0126.txt"));
+  EXPECT_EQ(HostFilePath("Jan0126.txt"), std::filesystem::path("Jan0126.txt"));
 }
 
 }  // namespace
