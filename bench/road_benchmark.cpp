@@ -44,6 +44,12 @@ class ConnectedSession {
     plugin_.IzMUDPlugin_OnConnect(kHandle);
   }
 
+  // What the capture window has received so far.
+  std::size_t CapturedBytes() const {
+    const PaneState* window = host_.FindWindow(std::string(kCaptureWindowName));
+    return window == nullptr ? 0 : window->text.size();
+  }
+
   // Hands the corpus to the plugin in chunks of `chunk_size`, as the host does.
   void Feed(std::string_view corpus, std::size_t chunk_size) {
     for (std::size_t at = 0; at < corpus.size(); at += chunk_size) {
@@ -68,6 +74,11 @@ void RunRoad(benchmark::State& state, bool all_channels) {
   const auto chunk_size = static_cast<std::size_t>(state.range(0));
   ConnectedSession session(all_channels);
   for (auto _ : state) session.Feed(corpus, chunk_size);
+  // The simulated host keeps every window's text, so the capture window
+  // grows by this much per pass; its share shows that capture took part.
+  state.counters["captured_share"] =
+      static_cast<double>(session.CapturedBytes()) /
+      (static_cast<double>(state.iterations()) * static_cast<double>(corpus.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(corpus.size()));
 }
