@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,12 +62,23 @@ class ControlLabel final : public QLabel {
   bool ends_double_click_ = false;
 };
 
-// The dialog font of a classic Windows dialog, or the nearest one here.
+// The font of a classic Windows dialog, or the nearest one installed: the
+// controls' sizes are made for it. Only installed families are asked for,
+// so that no font substitution picks a wider one.
 QFont DialogFont() {
   QFont font;
-  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans",
-                    "Arial", "DejaVu Sans Condensed", "DejaVu Sans"});
   font.setPixelSize(11);
+  for (const char* family :
+       {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans", "Arial"}) {
+    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+      font.setFamily(QString::fromLatin1(family));
+      return font;
+    }
+  }
+  // Other sans fonts are wider; their condensed face a pixel smaller comes
+  // close enough for every caption to fit.
+  font.setStretch(QFont::SemiCondensed);
+  font.setPixelSize(10);
   return font;
 }
 
