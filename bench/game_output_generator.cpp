@@ -98,7 +98,10 @@ void GameOutputGenerator::Room() {
     if (random_.Chance(50)) {
       Line(Pick(kObjects));
     } else {
-      scratch_.assign("\x1b[33m").append(Pick(kPlayers)).append(" is standing here.").append(kReset);
+      scratch_.assign("\x1b[33m")
+          .append(Pick(kPlayers))
+          .append(" is standing here.")
+          .append(kReset);
       Line(scratch_);
     }
   }
@@ -109,7 +112,11 @@ void GameOutputGenerator::Combat() {
   const std::uint64_t rounds = random_.Between(2, 5);
   for (std::uint64_t i = 0; i < rounds; ++i) {
     if (random_.Chance(50)) {
-      scratch_.assign("Your slash ").append(Pick(kHitWords)).append(" ").append(foe.name).append(".");
+      scratch_.assign("Your slash ")
+          .append(Pick(kHitWords))
+          .append(" ")
+          .append(foe.name)
+          .append(".");
     } else {
       scratch_.assign("\x1b[31m");
       scratch_.append(1, static_cast<char>(foe.name[0] - 'a' + 'A')).append(foe.name.substr(1));

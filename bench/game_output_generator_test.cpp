@@ -35,8 +35,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   for (std::size_t end = FindLineEnd(text); end != 0; end = FindLineEnd(text)) {
     lines.push_back(text.substr(0, end - 1));
-    const bool pair = end < text.size() && text[end] != text[end - 1] &&
-                      (text[end] == kCR || text[end] == kLF);
+    const bool pair =
+        end < text.size() && text[end] != text[end - 1] && (text[end] == kCR || text[end] == kLF);
     text.remove_prefix(pair ? end + 1 : end);
   }
   return lines;
@@ -114,17 +114,18 @@ TEST_F(GeneratedMixTest, EveryChannelSpeaks) {
 
 TEST_F(GeneratedMixTest, HoldsEveryPromptShape) {
   const std::vector<std::string_view> starts = {
-      "* HP:"sv, "o HP:"sv,    "S HP:"sv, "R HP:"sv, " HP:"sv,     " R:"sv,
-      " S:"sv,   " SP:"sv,     " DP:"sv,  " MV:"sv,  "I51 HP:"sv,  "\r\0 "sv,
-      "\r\0*"sv, "\r\0-"sv,    "\r\0="sv, "\r\0+"sv, "\r\0\r"sv,   "> "sv,
-      "] "sv,    "* Press <Return> to continue, q to quit *>"sv};
+      "* HP:"sv,  "o HP:"sv, "S HP:"sv,   "R HP:"sv,
+      " HP:"sv,   " R:"sv,   " S:"sv,     " SP:"sv,
+      " DP:"sv,   " MV:"sv,  "I51 HP:"sv, "\r\0 "sv,
+      "\r\0*"sv,  "\r\0-"sv, "\r\0="sv,   "\r\0+"sv,
+      "\r\0\r"sv, "> "sv,    "] "sv,      "* Press <Return> to continue, q to quit *>"sv};
   for (std::string_view start : starts) {
     // A prompt at the start of a line (or a bare-return mark anywhere).
     bool found = false;
     for (std::size_t at = text().find(start); at != std::string_view::npos && !found;
          at = text().find(start, at + 1)) {
-      const bool line_start = start[0] == '\r' || at == 0 || text()[at - 1] == '\n' ||
-                              text()[at - 1] == '\r';
+      const bool line_start =
+          start[0] == '\r' || at == 0 || text()[at - 1] == '\n' || text()[at - 1] == '\r';
       found = line_start && PromptLength(text().substr(at, 200)) > 0;
     }
     EXPECT_TRUE(found) << testing::PrintToString(std::string(start));
@@ -132,8 +133,8 @@ TEST_F(GeneratedMixTest, HoldsEveryPromptShape) {
 }
 
 TEST_F(GeneratedMixTest, HoldsEveryLineEndAndColours) {
-  for (std::string_view part : {"\r\n"sv, "\n\r"sv, "\n\r\n"sv, "\r\0\r"sv,
-                                "\x1b[0m"sv, "\x1b[1;36m"sv, "\x1b[33m"sv}) {
+  for (std::string_view part :
+       {"\r\n"sv, "\n\r"sv, "\n\r\n"sv, "\r\0\r"sv, "\x1b[0m"sv, "\x1b[1;36m"sv, "\x1b[33m"sv}) {
     EXPECT_NE(text().find(part), std::string_view::npos)
         << testing::PrintToString(std::string(part));
   }
@@ -143,8 +144,8 @@ TEST_F(GeneratedMixTest, HoldsEveryLineEndAndColours) {
     const char before = text()[i - 1];
     const char after = text()[i + 1];
     lone_lf |= text()[i] == '\n' && before != '\r' && after != '\r';
-    lone_cr |= text()[i] == '\r' && before != '\n' && before != '\0' && after != '\n' &&
-               after != '\0';
+    lone_cr |=
+        text()[i] == '\r' && before != '\n' && before != '\0' && after != '\n' && after != '\0';
   }
   EXPECT_TRUE(lone_lf);
   EXPECT_TRUE(lone_cr);

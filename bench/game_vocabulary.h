@@ -7,8 +7,8 @@
 namespace vesk::bench {
 
 inline constexpr std::string_view kPlayers[] = {
-    "Ithren", "Maelis", "Dorran", "Sefa",   "Kael",    "Orvyn", "Tamsin", "Brannoc",
-    "Lyse",   "Vey",    "Corwen", "Ashka",  "Hollin",  "Rue",   "Temmet", "Quillon"};
+    "Ithren", "Maelis", "Dorran", "Sefa",  "Kael",   "Orvyn", "Tamsin", "Brannoc",
+    "Lyse",   "Vey",    "Corwen", "Ashka", "Hollin", "Rue",   "Temmet", "Quillon"};
 
 inline constexpr std::string_view kImmortals[] = {"Astareth", "Morvain", "Ysolde", "Carrow"};
 
@@ -44,8 +44,9 @@ inline constexpr std::string_view kMessages[] = {
 };
 
 inline constexpr std::string_view kQuestions[] = {
-    "is the north road safe?", "where did you find that sword?", "can you group?",
-    "what level are you now?", "did you see Maelis?",           "want to trade?"};
+    "is the north road safe?", "where did you find that sword?",
+    "can you group?",          "what level are you now?",
+    "did you see Maelis?",     "want to trade?"};
 
 struct RoomText {
   std::string_view name;
@@ -104,23 +105,23 @@ struct Foe {
   std::string_view attack;
 };
 
-inline constexpr Foe kFoes[] = {{"the grey wolf", "bite"},      {"a sewer rat", "bite"},
-                         {"the barrow wight", "claw"},  {"a bandit", "slash"},
-                         {"the mill ghoul", "claw"},    {"a giant crow", "peck"},
-                         {"the gate warden", "pierce"}, {"a drunken sailor", "punch"}};
+inline constexpr Foe kFoes[] = {{"the grey wolf", "bite"},     {"a sewer rat", "bite"},
+                                {"the barrow wight", "claw"},  {"a bandit", "slash"},
+                                {"the mill ghoul", "claw"},    {"a giant crow", "peck"},
+                                {"the gate warden", "pierce"}, {"a drunken sailor", "punch"}};
 
-inline constexpr std::string_view kHitWords[] = {"misses", "scratches", "grazes", "hits",
-                                          "wounds", "mauls",     "DECIMATES"};
-inline constexpr std::string_view kHealth[] = {"Healthy", "Scratched", "Hurt", "Wounded",
-                                        "Bleeding", "Mauled",   "Dying"};
+inline constexpr std::string_view kHitWords[] = {"misses", "scratches", "grazes",   "hits",
+                                                 "wounds", "mauls",     "DECIMATES"};
+inline constexpr std::string_view kHealth[] = {"Healthy",  "Scratched", "Hurt", "Wounded",
+                                               "Bleeding", "Mauled",    "Dying"};
 inline constexpr std::string_view kMoves[] = {"Fresh", "Tired", "Weary", "Exhausted"};
 inline constexpr std::string_view kSpirit[] = {"Full", "Strong", "Steady", "Drained"};
 inline constexpr std::string_view kConditions[] = {"Perfect", "Scratched", "Hurt", "Awful",
-                                            "Near death"};
+                                                   "Near death"};
 inline constexpr std::string_view kObjects[] = {
-    "A battered wooden shield lies here.",     "A small leather pouch has been dropped here.",
-    "A loaf of bread lies on the ground.",     "A rusty lantern is here, unlit.",
-    "Some coins are scattered in the dirt.",   "A torn map flutters in the wind."};
+    "A battered wooden shield lies here.",   "A small leather pouch has been dropped here.",
+    "A loaf of bread lies on the ground.",   "A rusty lantern is here, unlit.",
+    "Some coins are scattered in the dirt.", "A torn map flutters in the wind."};
 inline constexpr std::string_view kWorld[] = {
     "The sun rises in the east.",
     "The night has begun.",

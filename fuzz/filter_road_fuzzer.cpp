@@ -147,8 +147,8 @@ class FilterRoadRun {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t flags = data[0];
-  vesk::FilterRoadRun run(vesk::ProfileFlags{(flags & 1) == 0, (flags & 2) != 0,
-                                             (flags & 4) != 0, (flags & 8) != 0});
+  vesk::FilterRoadRun run(
+      vesk::ProfileFlags{(flags & 1) == 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0});
   std::size_t at = 1;
   while (at < size) {
     const std::uint8_t head = data[at++];
