@@ -15,7 +15,6 @@
 #include <string_view>
 
 #include "filter/colour_codes.h"
-#include "filter/filter_buffers.h"
 #include "host/host_observer.h"
 #include "host/memory_settings_store.h"
 #include "host/recording_dump_file_writer.h"
@@ -30,6 +29,8 @@ namespace vesk {
 namespace {
 
 constexpr std::int32_t kHandle = 1;
+// The most text the plugin may hold back after a chunk, beyond that chunk.
+constexpr std::size_t kHeldBackBound = 65536;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "filter road invariant broken: %s\n", what);
@@ -127,7 +128,7 @@ class FilterRoadRun {
       Check(text == expected, "unfiltered, the host gets the held-back text and the chunk");
       Check(session.HeldBackText.empty(), "unfiltered, nothing is held back");
     }
-    Check(session.HeldBackText.size() <= kMaxHeldBackText + chunk.size(),
+    Check(session.HeldBackText.size() <= kHeldBackBound + chunk.size(),
           "the held-back text stays bounded");
     Check(observer_.writes() - writes_before <= 1, "at most one capture write per chunk");
   }
