@@ -17,7 +17,8 @@ constexpr std::array<ParameterSpec, 6> kRegister = {{{"Name", kText},
                                                      {"Version", kText},
                                                      {"HelpFile", kText},
                                                      {"LoadDef", kBoolean}}};
-constexpr std::array<ParameterSpec, 2> kAddCommands = {{{"Filename", kText}, {"ComVersion", kNumber}}};
+constexpr std::array<ParameterSpec, 2> kAddCommands = {
+    {{"Filename", kText}, {"ComVersion", kNumber}}};
 constexpr std::array<ParameterSpec, 4> kCommand = {
     {{"H", kNumber}, {"ComID", kNumber}, {"ComStr", kText}, {"P", kText}}};
 constexpr std::array<ParameterSpec, 5> kAddMenu = {{{"MenuIndex", kNumber},

@@ -1,11 +1,12 @@
 #include "app/log_replayer.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include "app/input_error.h"
 #include "app/line_counter.h"
@@ -65,7 +66,8 @@ class LogReplay {
         user_interface_(reporter_),
         files_(reporter_) {
     const std::string application(kDisplayName);
-    for (const auto& [key, value] : options.settings) store_.Put(application, "Default", key, value);
+    for (const auto& [key, value] : options.settings)
+      store_.Put(application, "Default", key, value);
     host_.SetClock(options.clock.value_or(LocalTimeNow()));
     host_.DeclareSession(SessionDeclaration{.handle = kSession});
     plugin_ = std::make_unique<VeskPlugin>(PluginEnvironment{
@@ -196,14 +198,14 @@ ReplaySummary ReplayLog(const ReplayOptions& options, const LogReplayStreams& st
   if (options.capture) {
     capture_file.reset(std::fopen(options.capture->c_str(), "wb"));
     if (!capture_file) {
-      throw InputError("--capture " + options.capture->string() + ": cannot write: " +
-                       std::strerror(errno));
+      throw InputError("--capture " + options.capture->string() +
+                       ": cannot write: " + std::strerror(errno));
     }
   } else {
     // Held on disk, not in memory, until the main window's text is out.
     capture_file.reset(std::tmpfile());
-    if (!capture_file) throw InputError(std::string("cannot create a temporary file: ") +
-                                        std::strerror(errno));
+    if (!capture_file)
+      throw InputError(std::string("cannot create a temporary file: ") + std::strerror(errno));
   }
 
   LogReplay replay(options, streams, capture_file.get());

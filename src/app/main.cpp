@@ -1,9 +1,10 @@
 // The vesk command: "vesk replay" runs the plugin inside the simulated host,
 // on a session script or on a log of game output.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/input_error.h"

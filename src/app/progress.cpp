@@ -41,11 +41,10 @@ void ProgressBar::Finish() {
 std::string FormatSummary(const ReplaySummary& summary) {
   const std::uint64_t removed =
       summary.lines_in > summary.lines_shown ? summary.lines_in - summary.lines_shown : 0;
-  std::string text = "vesk: " + std::to_string(summary.bytes_in) + " bytes, " +
-                     std::to_string(summary.lines_in) + " lines in; " +
-                     std::to_string(summary.lines_shown) + " shown, " + std::to_string(removed) +
-                     " removed (gagged or blank); " + std::to_string(summary.lines_captured) +
-                     " captured";
+  std::string text =
+      "vesk: " + std::to_string(summary.bytes_in) + " bytes, " + std::to_string(summary.lines_in) +
+      " lines in; " + std::to_string(summary.lines_shown) + " shown, " + std::to_string(removed) +
+      " removed (gagged or blank); " + std::to_string(summary.lines_captured) + " captured";
   if (summary.failed_events > 0) {
     text += "; " + std::to_string(summary.failed_events) + " events failed";
   }

@@ -31,8 +31,8 @@ class ProgressBar {
 
 struct ReplaySummary {
   std::uint64_t bytes_in = 0;
-  std::uint64_t lines_in = 0;       // line ends in the log
-  std::uint64_t lines_shown = 0;    // line ends of the game's text left in the main window
+  std::uint64_t lines_in = 0;     // line ends in the log
+  std::uint64_t lines_shown = 0;  // line ends of the game's text left in the main window
   std::uint64_t lines_captured = 0;
   std::uint64_t failed_events = 0;
 };

@@ -20,7 +20,8 @@ std::size_t ChunkSizeOf(std::string_view text) {
   const auto* end = text.data() + text.size();
   const auto [stop, problem] = std::from_chars(text.data(), end, size);
   if (text.empty() || problem != std::errc() || stop != end || size < 1) {
-    throw InputError("--chunk-size " + std::string(text) + ": expected a whole number of at least 1");
+    throw InputError("--chunk-size " + std::string(text) +
+                     ": expected a whole number of at least 1");
   }
   return size;
 }
@@ -56,13 +57,15 @@ void CheckCombination(const ReplayOptions& options, bool log_only_option) {
     if (!options.trace) throw InputError("--script: needs --trace OUT for the trace");
     if (options.log) throw InputError(*options.log + ": give a log or --script, not both");
     if (log_only_option) {
-      throw InputError("--script: --chunk-size, --capture, --set, --clock and --summary are "
-                       "for a log replay");
+      throw InputError(
+          "--script: --chunk-size, --capture, --set, --clock and --summary are "
+          "for a log replay");
     }
     return;
   }
   if (options.trace) throw InputError("--trace: only with --script FILE");
-  if (!options.log) throw InputError("replay: expected a LOG file, '-' or --script FILE --trace OUT");
+  if (!options.log)
+    throw InputError("replay: expected a LOG file, '-' or --script FILE --trace OUT");
 }
 
 }  // namespace
@@ -94,7 +97,8 @@ ReplayOptions ParseReplayOptions(std::span<const std::string> arguments) {
     }
     std::string option = argument;
     std::optional<std::string> value;
-    if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
+    if (const auto equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string::npos) {
       option = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }

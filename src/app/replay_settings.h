@@ -10,14 +10,33 @@
 namespace vesk {
 
 // The 27 keys of a profile's section, in the store's order.
-inline constexpr std::array<std::string_view, 27> kSettingKeys = {
-    "BufferDumpingEnabled", "ParsingOnAtConnect", "SaveVeskToDisk",  "TimeStamp",
-    "TimeStampFormat",      "LogToFilename",      "LogToDirectory",  "TellCapture",
-    "TellGag",              "WhisperCapture",     "WhisperGag",      "QuestionCapture",
-    "QuestionGag",          "SayCapture",         "SayGag",          "YellCapture",
-    "YellGag",              "NarrateCapture",     "NarrateGag",      "ChatCapture",
-    "ChatGag",              "ShoutCapture",       "ShoutGag",        "ImmCapture",
-    "ImmGag",               "SpecialsCapture",    "SpecialsGag"};
+inline constexpr std::array<std::string_view, 27> kSettingKeys = {"BufferDumpingEnabled",
+                                                                  "ParsingOnAtConnect",
+                                                                  "SaveVeskToDisk",
+                                                                  "TimeStamp",
+                                                                  "TimeStampFormat",
+                                                                  "LogToFilename",
+                                                                  "LogToDirectory",
+                                                                  "TellCapture",
+                                                                  "TellGag",
+                                                                  "WhisperCapture",
+                                                                  "WhisperGag",
+                                                                  "QuestionCapture",
+                                                                  "QuestionGag",
+                                                                  "SayCapture",
+                                                                  "SayGag",
+                                                                  "YellCapture",
+                                                                  "YellGag",
+                                                                  "NarrateCapture",
+                                                                  "NarrateGag",
+                                                                  "ChatCapture",
+                                                                  "ChatGag",
+                                                                  "ShoutCapture",
+                                                                  "ShoutGag",
+                                                                  "ImmCapture",
+                                                                  "ImmGag",
+                                                                  "SpecialsCapture",
+                                                                  "SpecialsGag"};
 
 // Whether `key` holds a text (a time or file pattern, a directory) rather
 // than a switch.

@@ -66,7 +66,8 @@ void RejectOtherMembers(const Json& line, std::string_view kind,
     if (key == kind) continue;
     bool known = false;
     for (const auto name : allowed) known = known || key == name;
-    if (!known) throw LineFault{"unknown member " + Quoted(key) + " in a " + std::string(kind) + " line"};
+    if (!known)
+      throw LineFault{"unknown member " + Quoted(key) + " in a " + std::string(kind) + " line"};
   }
 }
 
@@ -188,14 +189,17 @@ std::string_view KindOf(const Json& line) {
   }
   std::string names;
   for (const auto kind : found) names += (names.empty() ? "" : " and ") + Quoted(kind);
-  throw LineFault{"a line may have only one of store, session, unlist, clock, dialog, event, "
-                  "not " + names};
+  throw LineFault{
+      "a line may have only one of store, session, unlist, clock, dialog, event, "
+      "not " +
+      names};
 }
 
 std::string JsonProblem(const nlohmann::json::exception& error) {
   std::string text = error.what();
   // Drop the library's "[json.exception.parse_error.101] " tag.
-  if (const auto end = text.find("] "); !text.empty() && text[0] == '[' && end != std::string::npos) {
+  if (const auto end = text.find("] ");
+      !text.empty() && text[0] == '[' && end != std::string::npos) {
     text.erase(0, end + 2);
   }
   return "invalid JSON: " + text;

@@ -23,8 +23,7 @@ TEST_P(Latin1Test, MapsEachByteToTheCodePointOfTheSameNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Latin1Test,
-    ::testing::Values(Latin1Case{"Empty", "", ""},
-                      Latin1Case{"CrLf", "a\r\nb", "a\r\nb"},
+    ::testing::Values(Latin1Case{"Empty", "", ""}, Latin1Case{"CrLf", "a\r\nb", "a\r\nb"},
                       Latin1Case{"Escape", "\x1b[0mhi", "\x1b[0mhi"},
                       Latin1Case{"IacWillEcho", "\xff\xfb\x01 Enter", "\xc3\xbf\xc3\xbb\x01 Enter"},
                       Latin1Case{"ByteFF", "\xff", "\xc3\xbf"},

@@ -13,8 +13,7 @@ namespace {
 ReplayOptions Parse(std::vector<std::string> arguments) { return ParseReplayOptions(arguments); }
 
 TEST(ReplayOptionsTest, ScriptModeTakesScriptTraceAndPluginDir) {
-  const auto options =
-      Parse({"--script", "a.jsonl", "--trace=out.jsonl", "--plugin-dir", "/data"});
+  const auto options = Parse({"--script", "a.jsonl", "--trace=out.jsonl", "--plugin-dir", "/data"});
   EXPECT_EQ(options.script, "a.jsonl");
   EXPECT_EQ(options.trace, "out.jsonl");
   EXPECT_EQ(options.plugin_dir, "/data");
@@ -22,9 +21,9 @@ TEST(ReplayOptionsTest, ScriptModeTakesScriptTraceAndPluginDir) {
 }
 
 TEST(ReplayOptionsTest, LogModeTakesItsOptions) {
-  const auto options = Parse({"--chunk-size", "7", "--set", "TellGag=1", "--set=TimeStampFormat=hh:nn",
-                              "--clock", "2026-03-04T05:06:07", "--capture", "cap.txt",
-                              "--summary", "game.log"});
+  const auto options =
+      Parse({"--chunk-size", "7", "--set", "TellGag=1", "--set=TimeStampFormat=hh:nn", "--clock",
+             "2026-03-04T05:06:07", "--capture", "cap.txt", "--summary", "game.log"});
   EXPECT_EQ(options.log, "game.log");
   EXPECT_EQ(options.chunk_size, 7u);
   EXPECT_EQ(options.settings.at("TellGag"), "1");
@@ -72,27 +71,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"Nothing", {}, "replay: expected a LOG file, '-' or --script FILE --trace OUT"},
         BadOptions{"UnknownOption", {"--fast", "x"}, "--fast: unknown option"},
         BadOptions{"MissingValue", {"x", "--chunk-size"}, "--chunk-size: needs a value"},
-        BadOptions{"ZeroChunk", {"--chunk-size", "0", "x"},
+        BadOptions{"ZeroChunk",
+                   {"--chunk-size", "0", "x"},
                    "--chunk-size 0: expected a whole number of at least 1"},
-        BadOptions{"NegativeChunk", {"--chunk-size=-5", "x"},
+        BadOptions{"NegativeChunk",
+                   {"--chunk-size=-5", "x"},
                    "--chunk-size -5: expected a whole number of at least 1"},
-        BadOptions{"WordChunk", {"--chunk-size", "12k", "x"},
+        BadOptions{"WordChunk",
+                   {"--chunk-size", "12k", "x"},
                    "--chunk-size 12k: expected a whole number of at least 1"},
-        BadOptions{"UnknownSetting", {"--set", "TellGags=1", "x"},
+        BadOptions{"UnknownSetting",
+                   {"--set", "TellGags=1", "x"},
                    "--set TellGags=1: unknown setting \"TellGags\""},
-        BadOptions{"SwitchValue", {"--set", "TellGag=yes", "x"},
+        BadOptions{"SwitchValue",
+                   {"--set", "TellGag=yes", "x"},
                    "--set TellGag=yes: TellGag is a switch and takes 0 or 1"},
         BadOptions{"NoEquals", {"--set", "TellGag", "x"}, "--set TellGag: expected KEY=VALUE"},
-        BadOptions{"TextAboveLatin1", {"--set", "LogToDirectory=\xe2\x82\xac", "x"},
+        BadOptions{"TextAboveLatin1",
+                   {"--set", "LogToDirectory=\xe2\x82\xac", "x"},
                    "--set LogToDirectory=\xe2\x82\xac: code point U+20AC is above U+00FF and "
                    "stands for no host character"},
-        BadOptions{"BadClock", {"--clock", "2026-02-30T00:00:00", "x"},
+        BadOptions{"BadClock",
+                   {"--clock", "2026-02-30T00:00:00", "x"},
                    "--clock 2026-02-30T00:00:00: expected a time of the form YYYY-MM-DDTHH:MM:SS"},
-        BadOptions{"ScriptWithoutTrace", {"--script", "a"}, "--script: needs --trace OUT for the trace"},
+        BadOptions{
+            "ScriptWithoutTrace", {"--script", "a"}, "--script: needs --trace OUT for the trace"},
         BadOptions{"TraceWithoutScript", {"--trace", "a", "x"}, "--trace: only with --script FILE"},
-        BadOptions{"ScriptAndLog", {"--script", "a", "--trace", "b", "x"},
+        BadOptions{"ScriptAndLog",
+                   {"--script", "a", "--trace", "b", "x"},
                    "x: give a log or --script, not both"},
-        BadOptions{"ScriptWithLogOption", {"--script", "a", "--trace", "b", "--set", "TellGag=1"},
+        BadOptions{"ScriptWithLogOption",
+                   {"--script", "a", "--trace", "b", "--set", "TellGag=1"},
                    "--script: --chunk-size, --capture, --set, --clock and --summary are for a log "
                    "replay"},
         BadOptions{"TwoLogs", {"x", "y"}, "y: only one log can be replayed at a time"}),

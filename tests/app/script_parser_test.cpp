@@ -77,10 +77,11 @@ TEST(ScriptParserTest, MissingParametersAreEmptyZeroOrFalse) {
 
 TEST(ScriptParserTest, KnowsEveryOperationOfThePluginInterface) {
   for (const char* name :
-       {"Register", "Version", "Init", "Close", "AddCommands", "plugCommand", "plugFunction",
-        "AddMenu", "Menu", "UserInput", "Parse", "MUDInput", "Update", "LoadSettings",
-        "SaveSettings", "CaptureOutput", "Status", "OpenThread", "CloseThread", "OnConnect",
-        "OnDisconnect", "CanCapture"}) {
+       {"Register",      "Version",      "Init",       "Close",        "AddCommands",
+        "plugCommand",   "plugFunction", "AddMenu",    "Menu",         "UserInput",
+        "Parse",         "MUDInput",     "Update",     "LoadSettings", "SaveSettings",
+        "CaptureOutput", "Status",       "OpenThread", "CloseThread",  "OnConnect",
+        "OnDisconnect",  "CanCapture"}) {
     const Script script = Parse(std::string(R"({"event": ")") + name + "\"}");
     EXPECT_EQ(EventNameText(std::get<EventStep>(script.lines[0].step).event), name);
   }
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"CodePointAboveFF", "\n\n{\"event\": \"MUDInput\", \"H\": 1, \"P\": \"\\u0100\"}",
                 "s.jsonl:3: code point U+0100 is above U+00FF and stands for no host character "
                 "in \"P\""},
-        BadLine{"CodePointAboveFFInStore", "{\"store\": {\"Default\": {\"LogToDirectory\": \"\u20ac\"}}}",
+        BadLine{"CodePointAboveFFInStore",
+                "{\"store\": {\"Default\": {\"LogToDirectory\": \"\u20ac\"}}}",
                 "s.jsonl:1: code point U+20AC is above U+00FF and stands for no host character "
                 "in \"LogToDirectory\""},
         BadLine{"UnknownEvent", "{\"event\": \"MudInput\", \"H\": 1}",
