@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <optional>
 
@@ -43,12 +44,30 @@ std::unique_ptr<QSettings> OpenSettings(const std::filesystem::path& file) {
   return settings;
 }
 
-bool Unreadable(const std::filesystem::path& file) {
+enum class FileState { Missing, Readable, Unreadable, Malformed };
+
+// Whether QSettings finds the content broken. QSettings shares one parse of
+// a file between all its objects in a process and reports a broken line only
+// to the object that parsed it, so the content is parsed afresh, from a copy
+// of its own.
+bool Malformed(const QByteArray& content) {
+  QTemporaryFile copy;
+  if (!copy.open() || copy.write(content) != content.size() || !copy.flush()) return false;
+  QSettings parsed(copy.fileName(), QSettings::IniFormat);
+  const QStringList keys = parsed.allKeys();
+  for (const QString& key : keys) parsed.value(key);
+  return parsed.status() == QSettings::FormatError;
+}
+
+FileState StateOf(const std::filesystem::path& file) {
   std::error_code error;
-  if (!std::filesystem::exists(file, error)) return false;
-  if (std::filesystem::is_directory(file, error)) return true;
-  QFile probe(QString::fromStdString(file.string()));
-  return !probe.open(QIODevice::ReadOnly);
+  if (!std::filesystem::exists(file, error)) return FileState::Missing;
+  if (std::filesystem::is_directory(file, error)) return FileState::Unreadable;
+  QFile reader(QString::fromStdString(file.string()));
+  if (!reader.open(QIODevice::ReadOnly)) return FileState::Unreadable;
+  const QByteArray content = reader.readAll();
+  if (reader.error() != QFileDevice::NoError) return FileState::Unreadable;
+  return Malformed(content) ? FileState::Malformed : FileState::Readable;
 }
 
 }  // namespace
@@ -75,14 +94,16 @@ QtSettingsStore::FileStamp QtSettingsStore::Stamp() const {
 }
 
 void QtSettingsStore::CheckFile() {
-  // QSettings parses a file lazily and reports a broken line only once it
-  // has read it, so everything is read here.
-  const QStringList keys = settings_->allKeys();
-  for (const QString& key : keys) settings_->value(key);
-  if (settings_->status() == QSettings::FormatError) {
-    Refuse("is malformed");
-  } else if (Unreadable(file_)) {
-    Refuse("cannot be read");
+  switch (StateOf(file_)) {
+    case FileState::Missing:
+    case FileState::Readable:
+      break;
+    case FileState::Unreadable:
+      Refuse("cannot be read");
+      break;
+    case FileState::Malformed:
+      Refuse("is malformed");
+      break;
   }
 }
 

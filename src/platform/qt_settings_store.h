@@ -1,8 +1,8 @@
 // The per-user settings store kept in an INI file through QSettings. It holds
 // the sections of one application (the plugin's display name); names are
 // spelled as store_names.h says, texts (bytes 0 to 255) are kept as the
-// Unicode characters U+0000 to U+00FF. Single-threaded; use one store per
-// file in a process (QSettings shares a parsed file between its objects).
+// Unicode characters U+0000 to U+00FF. Single-threaded. Stores on one file in
+// one process share what QSettings holds of it; one store per file is meant.
 #pragma once
 
 #include <sys/types.h>

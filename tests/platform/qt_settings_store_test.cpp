@@ -215,6 +215,20 @@ TEST_F(QtSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverO
   EXPECT_EQ(warnings_.size(), 1u);
 }
 
+TEST_F(QtSettingsStoreTest, EveryStoreOnAMalformedFileRefusesIt) {
+  const std::string content = "[Default]\nTellGag=1\nbroken line\n";
+  WriteWholeFile(File(), content);
+  Open().reset();
+  // QSettings keeps its parse of the file for the next object on it; the
+  // next store finds the file malformed all the same.
+  auto again = Open();
+  EXPECT_FALSE(again->writable());
+  again->Write(kApp, "Default", "SayGag", "1");
+  again.reset();
+  EXPECT_EQ(ReadWholeFile(File()), content);
+  EXPECT_EQ(warnings_.size(), 2u);
+}
+
 TEST_F(QtSettingsStoreTest, FileThatGoesBadAfterOpeningIsLeftAlone) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");

@@ -1,0 +1,248 @@
+// "vesk settings": showing, setting and editing a profile's settings in the
+// INI-file store.
+#include "app/settings_command.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <sstream>
+
+#include "environment_guard.h"
+#include "platform/qt_settings_store.h"
+#include "platform/settings_dialog_view.h"
+#include "settings/settings_form.h"
+#include "temp_directory.h"
+
+namespace vesk {
+namespace {
+
+const std::string kApp = "Korvath Communication Parser";
+
+// A dialog whose user does `act` on the form and then closes it with OK.
+class ScriptedDialog final : public UserInterface {
+ public:
+  explicit ScriptedDialog(std::function<void(Settings&)> act) : act_(std::move(act)) {}
+  void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
+  void ShowSettingsDialog(Settings& form) override {
+    form.Show();
+    act_(form);
+    form.Click("OKButton");
+  }
+
+ private:
+  std::function<void(Settings&)> act_;
+};
+
+const char* const kDefaultsShown =
+    "BufferDumpingEnabled=0\nParsingOnAtConnect=1\nSaveVeskToDisk=0\nTimeStamp=0\n"
+    "TimeStampFormat=c\nLogToFilename=mmmddyy\nLogToDirectory=\n"
+    "TellCapture=0\nTellGag=0\nWhisperCapture=0\nWhisperGag=0\nQuestionCapture=0\n"
+    "QuestionGag=0\nSayCapture=0\nSayGag=0\nYellCapture=0\nYellGag=0\nNarrateCapture=1\n"
+    "NarrateGag=1\nChatCapture=1\nChatGag=1\nShoutCapture=0\nShoutGag=0\nImmCapture=0\n"
+    "ImmGag=0\nSpecialsCapture=0\nSpecialsGag=0\n";
+
+class SettingsCommandTest : public testing::Test {
+ protected:
+  SettingsCommandTest() { environment_.Set("VESK_SETTINGS", std::nullopt); }
+
+  std::filesystem::path File() const { return directory_.path() / "settings.ini"; }
+
+  // Runs the command on the test's file; `dialog` stands for the display.
+  int Run(std::vector<std::string> args, std::function<void(Settings&)> dialog = nullptr) {
+    out_.str("");
+    err_.str("");
+    args.insert(args.begin(), {"--settings", File().string()});
+    return RunSettingsCommand(args, out_, err_, [&dialog]() -> std::unique_ptr<UserInterface> {
+      if (!dialog) return nullptr;
+      return std::make_unique<ScriptedDialog>(dialog);
+    });
+  }
+
+  std::string Stored(const std::string& section, const std::string& key) {
+    QtSettingsStore store(File(), nullptr, kApp);
+    return store.Read(kApp, section, key, "<none>");
+  }
+
+  EnvironmentGuard environment_;
+  TempDirectory directory_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(SettingsCommandTest, ShowOnAnEmptyStorePrintsTheHardDefaultsInKeyOrder) {
+  EXPECT_EQ(Run({"--show"}), 0);
+  EXPECT_EQ(out_.str(), kDefaultsShown);
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+TEST_F(SettingsCommandTest, ShowReadsAsThePluginDoesWithTheFallbackToDefault) {
+  WriteWholeFile(File(),
+                 "[Default]\nNarrateGag=0\nLogToDirectory=C:\\\\logs\\\\\nTellGag=1\n"
+                 "[Mage]\nTellGag=0\nLogToDirectory=\nTimeStampFormat=\"hh:mm: \"\n"
+                 "TimeStamp=true\n");
+  EXPECT_EQ(Run({"--profile", "Mage", "--show"}), 0);
+  const std::string shown = out_.str();
+  for (const char* line : {"\nNarrateGag=0\n", "\nTellGag=0\n", "\nLogToDirectory=\n",
+                           "\nTimeStampFormat=hh:mm\n", "\nTimeStamp=0\n", "\nChatGag=1\n"}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << " in\n" << shown;
+  }
+  EXPECT_EQ(Run({"--show"}), 0);
+  EXPECT_NE(out_.str().find("\nLogToDirectory=C:\\logs\\\n"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("\nTellGag=1\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(SettingsCommandTest, SetWritesIntoTheProfilesSectionOnly) {
+  EXPECT_EQ(Run({"--profile", "Mage", "--set", "TellGag=1", "LogToDirectory=D:\\x\\", "--set",
+                 "TimeStampFormat=hh:nn: ", "--set=SaveVeskToDisk=1"}),
+            0)
+      << err_.str();
+  EXPECT_EQ(Stored("Mage", "TellGag"), "1");
+  EXPECT_EQ(Stored("Mage", "LogToDirectory"), "D:\\x\\");
+  EXPECT_EQ(Stored("Mage", "TimeStampFormat"), "hh:nn: ");
+  EXPECT_EQ(Stored("Mage", "SaveVeskToDisk"), "1");
+  EXPECT_EQ(Stored("Mage", "ChatGag"), "<none>");
+  EXPECT_EQ(Stored("Default", "TellGag"), "<none>");
+
+  EXPECT_EQ(Run({"--set", "ChatGag=0", "--show"}), 0);
+  EXPECT_EQ(Stored("Default", "ChatGag"), "0");
+  EXPECT_NE(out_.str().find("\nChatGag=0\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(SettingsCommandTest, TextValuesMayBeEmpty) {
+  EXPECT_EQ(Run({"--set", "LogToFilename="}), 0);
+  EXPECT_EQ(Stored("Default", "LogToFilename"), "");
+}
+
+TEST_F(SettingsCommandTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--set", "NoSuchKey=1"},
+      {"--set", "TellGag=2"},
+      {"--set", "TellGag=true"},
+      {"--set", "TellGag="},
+      {"--set", "TellGag"},
+      {"--set", "TellGag=1", "tellgag=1"},
+      {"--set"},
+      {"--set", "LogToFilename=\xE2\x82\xAC"},  // the euro sign has no character here
+      {"--profile"},
+      {"--profile", "\xE2\x82\xAC", "--show"},
+      {"--frobnicate"},
+      {"extra"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string joined;
+    for (const std::string& arg : args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_NE(err_.str().find("usage: vesk settings"), std::string::npos) << err_.str();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+  }
+}
+
+TEST_F(SettingsCommandTest, HelpPrintsTheUsage) {
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_EQ(out_.str(), SettingsCommandUsage());
+}
+
+TEST_F(SettingsCommandTest, NamesAndValuesAreUtf8OnTheCommandLine) {
+  EXPECT_EQ(Run({"--profile", "Zo\xC3\xAB", "--set", "LogToFilename=d\xC3\xA9j\xC3\xA0"}), 0);
+  EXPECT_EQ(Stored("Zo\xEB", "LogToFilename"), "d\xE9j\xE0");
+  EXPECT_EQ(Run({"--profile", "Zo\xC3\xAB", "--show"}), 0);
+  EXPECT_NE(out_.str().find("\nLogToFilename=d\xC3\xA9j\xC3\xA0\n"), std::string::npos);
+}
+
+TEST_F(SettingsCommandTest, DialogEditsAreSavedForTheProfile) {
+  WriteWholeFile(File(), "[Mage]\nLogToFilename=day.TXT\nSaveVeskToDisk=1\n");
+  std::string title;
+  std::string caption;
+  std::string file_name_shown;
+  const int status = Run({"--profile", "Mage"}, [&](Settings& form) {
+    title = form.title();
+    caption = form.Find("SettingsLabel")->caption;
+    file_name_shown = form.text("Filename");
+    form.Click("chkTellGag");
+    form.Click("lblGagColumn");  // nine of ten: all checked
+    form.EditText("Directory", "C:\\logs");
+  });
+  EXPECT_EQ(status, 0) << err_.str();
+  EXPECT_EQ(title, "Korvath Communication Parser");
+  EXPECT_EQ(caption, "Settings for profile Mage:");
+  EXPECT_EQ(file_name_shown, "day");  // normalised when the form was filled
+  EXPECT_EQ(Stored("Mage", "TellGag"), "1");
+  EXPECT_EQ(Stored("Mage", "ShoutGag"), "1");
+  EXPECT_EQ(Stored("Mage", "LogToDirectory"), "C:\\logs\\");
+  EXPECT_EQ(Stored("Mage", "LogToFilename"), "day");
+  EXPECT_EQ(Stored("Mage", "TimeStampFormat"), "c");
+  EXPECT_EQ(Stored("Default", "TellGag"), "<none>");
+  // Every key is written, as the plugin writes them.
+  const std::string content = ReadWholeFile(File());
+  for (const char* key : {"BufferDumpingEnabled=0", "ParsingOnAtConnect=1", "SpecialsCapture=0",
+                          "NarrateCapture=1"}) {
+    EXPECT_NE(content.find(key), std::string::npos) << key;
+  }
+}
+
+TEST_F(SettingsCommandTest, DialogOfAProfileWithoutNameSavesNothing) {
+  EXPECT_EQ(Run({"--profile", ""}, [](Settings& form) { form.Click("chkTellGag"); }), 1);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+TEST_F(SettingsCommandTest, WithoutADisplayTheDialogIsRefusedWithTheFilesPath) {
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_NE(err_.str().find("no display"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find(File().string()), std::string::npos) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+TEST_F(SettingsCommandTest, MalformedFileIsReportedAndKept) {
+  const std::string content = "[Default]\nTellGag=1\nbroken\n";
+  WriteWholeFile(File(), content);
+  EXPECT_EQ(Run({"--set", "TellGag=0"}), 1);
+  EXPECT_NE(err_.str().find(File().string() + " is malformed"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("nothing was saved"), std::string::npos) << err_.str();
+  EXPECT_EQ(ReadWholeFile(File()), content);
+
+  EXPECT_EQ(Run({}, [](Settings& form) { form.Click("chkSayGag"); }), 1);
+  EXPECT_EQ(ReadWholeFile(File()), content);
+
+  // Showing still works, from what can be read.
+  EXPECT_EQ(Run({"--show"}), 0);
+  EXPECT_NE(out_.str().find("\nTellGag=1\n"), std::string::npos) << out_.str();
+}
+
+TEST_F(SettingsCommandTest, FileThatCannotBeWrittenFailsTheCommand) {
+  WriteWholeFile(directory_.path() / "blocker", "x");
+  out_.str("");
+  const std::string file = (directory_.path() / "blocker" / "settings.ini").string();
+  EXPECT_EQ(RunSettingsCommand({"--settings", file, "--set", "TellGag=1"}, out_, err_, nullptr),
+            1);
+  EXPECT_NE(err_.str().find("cannot be written"), std::string::npos) << err_.str();
+}
+
+TEST_F(SettingsCommandTest, TheVariableNamesTheFileWhenNoOptionDoes) {
+  environment_.Set("VESK_SETTINGS", File().string());
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSettingsCommand({"--set", "YellGag=1"}, out, err, nullptr), 0) << err.str();
+  EXPECT_EQ(Stored("Default", "YellGag"), "1");
+}
+
+TEST_F(SettingsCommandTest, OpensTheQtDialogOnADisplay) {
+  // The tests run on the offscreen platform, which counts as a display.
+  QTimer::singleShot(0, [] {
+    auto* view = dynamic_cast<SettingsDialogView*>(QApplication::activeModalWidget());
+    ASSERT_NE(view, nullptr);
+    qobject_cast<QPushButton*>(view->widget("OKButton"))->click();
+  });
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSettingsCommand({"--settings", File().string(), "--profile", "Mage"}, out, err), 0)
+      << err.str();
+  EXPECT_EQ(Stored("Mage", "ChatGag"), "1");
+  EXPECT_NE(out.str().find("Saved the settings of profile Mage"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vesk
