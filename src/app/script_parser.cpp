@@ -114,7 +114,8 @@ DialogAction ActionOf(const Json& item, const Settings& form) {
   if (!item.is_object() || item.size() != 1) {
     throw LineFault{"a dialog action must be an object with one of click, dblclick, text, close"};
   }
-  const auto& [kind, value] = *item.items().begin();
+  const std::string& kind = item.begin().key();
+  const Json& value = item.begin().value();
   DialogAction action;
   if (kind == "click" || kind == "dblclick") {
     action.kind = kind == "click" ? DialogActionKind::Click : DialogActionKind::DoubleClick;
