@@ -98,6 +98,17 @@ class LogReplay {
   }
 
   void Close() {
+    // The disconnect drops what the plugin still holds back; the summary says
+    // how much of the log's end that was, since the main window never shows it.
+    Event("held-back text", [this] {
+      const SlotIndex index = plugin_->GetSessionSlot(kSession);
+      if (index == kNoSlot) return;
+      const std::string& held_back = plugin_->slot(index).HeldBackText;
+      summary_.bytes_held_back = held_back.size();
+      LineCounter lines;
+      lines.Feed(held_back);
+      summary_.lines_held_back = lines.count();
+    });
     Event("OnDisconnect", [this] { plugin_->IzMUDPlugin_OnDisconnect(kSession); });
     Event("CloseThread", [this] { plugin_->IzMUDPlugin_CloseThread(kSession); });
   }

@@ -39,12 +39,16 @@ void ProgressBar::Finish() {
 }
 
 std::string FormatSummary(const ReplaySummary& summary) {
-  const std::uint64_t removed =
-      summary.lines_in > summary.lines_shown ? summary.lines_in - summary.lines_shown : 0;
+  const std::uint64_t accounted = summary.lines_shown + summary.lines_held_back;
+  const std::uint64_t removed = summary.lines_in > accounted ? summary.lines_in - accounted : 0;
   std::string text =
       "vesk: " + std::to_string(summary.bytes_in) + " bytes, " + std::to_string(summary.lines_in) +
       " lines in; " + std::to_string(summary.lines_shown) + " shown, " + std::to_string(removed) +
       " removed (gagged or blank); " + std::to_string(summary.lines_captured) + " captured";
+  if (summary.bytes_held_back > 0) {
+    text += "; " + std::to_string(summary.bytes_held_back) +
+            " bytes held back at the end, dropped at the disconnect";
+  }
   if (summary.failed_events > 0) {
     text += "; " + std::to_string(summary.failed_events) + " events failed";
   }

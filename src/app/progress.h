@@ -35,9 +35,12 @@ struct ReplaySummary {
   std::uint64_t lines_shown = 0;  // line ends of the game's text left in the main window
   std::uint64_t lines_captured = 0;
   std::uint64_t failed_events = 0;
+  std::uint64_t bytes_held_back = 0;  // dropped by the plugin at the disconnect
+  std::uint64_t lines_held_back = 0;  // line ends in those bytes
 };
 
-// "vesk: 1460 bytes, 31 lines in; 25 shown, 6 removed (gagged or blank); 4 captured".
+// "vesk: 1460 bytes, 31 lines in; 25 shown, 6 removed (gagged or blank); 4 captured",
+// then the bytes held back at the end and the failed events, when there are any.
 std::string FormatSummary(const ReplaySummary& summary);
 
 }  // namespace vesk

@@ -253,8 +253,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
   }
 }
 
-int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
+int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return RunSettingsCommand(args, out, err, []() -> std::unique_ptr<UserInterface> {
     if (!DisplayAvailable()) return nullptr;
     return std::make_unique<QtUserInterface>();
