@@ -88,8 +88,7 @@ QtSettingsStore::FileStamp QtSettingsStore::Stamp() const {
   struct stat status {};
   if (stat(file_.c_str(), &status) != 0) return {};
   return {true, static_cast<std::uintmax_t>(status.st_size),
-          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
-              status.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
           status.st_ino};
 }
 

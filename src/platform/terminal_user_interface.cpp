@@ -18,15 +18,13 @@ std::string ForTerminal(const std::string& text) {
 
 }  // namespace
 
-TerminalUserInterface::TerminalUserInterface(std::ostream& err,
-                                             std::filesystem::path settings_file)
+TerminalUserInterface::TerminalUserInterface(std::ostream& err, std::filesystem::path settings_file)
     : err_(err), settings_file_(std::move(settings_file)) {}
 
 void TerminalUserInterface::ShowMessage(const std::string& title, const std::string& text,
                                         MessageIcon icon) {
-  err_ << ForTerminal(title) << " ["
-       << (icon == MessageIcon::Critical ? "critical" : "information") << "]: "
-       << ForTerminal(text) << '\n'
+  err_ << ForTerminal(title) << " [" << (icon == MessageIcon::Critical ? "critical" : "information")
+       << "]: " << ForTerminal(text) << '\n'
        << std::flush;
 }
 

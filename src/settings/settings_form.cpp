@@ -103,8 +103,8 @@ std::vector<FormControl> DesignedControls() {
       Label("Label3", 48, 120, 100, "(blank = zMUD dir)"),
       LeftCheckBox("TimeStampLines", 136, "Time stamps?",
                    "Prepend time stamps to each matching line in the output window?"),
-      Label("Label7", 48, 160, 100, "Time stamp format:",
-            "Format of line time stamps (in zMUD time format)"),
+      Label("Label7", 48, 160, 100,
+            "Time stamp format:", "Format of line time stamps (in zMUD time format)"),
       TextBox("TimeStampFormat", 160),
       Label("Label8", 48, 176, 100, "(zMUD time format)"),
       LeftCheckBox("BufferDump", 192, "Enable buffer dumping with veskdump command?",
@@ -127,8 +127,8 @@ std::vector<FormControl> DesignedControls() {
     const ChannelRow& names = kChannelRows[row];
     controls.push_back(Label(names.label, kChannelLabelX, y, kChannelLabelWidth,
                              kRowTexts[row].caption, kRowTexts[row].tool_tip));
-    controls.push_back(
-        Make(names.capture_box, ControlKind::CheckBox, kCaptureBoxX, y, kGridBoxSize, kGridBoxSize));
+    controls.push_back(Make(names.capture_box, ControlKind::CheckBox, kCaptureBoxX, y, kGridBoxSize,
+                            kGridBoxSize));
     controls.push_back(
         Make(names.gag_box, ControlKind::CheckBox, kGagBoxX, y, kGridBoxSize, kGridBoxSize));
   }
@@ -136,7 +136,7 @@ std::vector<FormControl> DesignedControls() {
 }
 
 std::vector<std::string> DesignedFocusOrder() {
-  std::vector<std::string> order = {"OKButton", "ParsingOn",      "SaveVesk",        "Filename",
+  std::vector<std::string> order = {"OKButton",  "ParsingOn",      "SaveVesk",        "Filename",
                                     "Directory", "TimeStampLines", "TimeStampFormat", "BufferDump"};
   for (const ChannelRow& row : kChannelRows) order.emplace_back(row.capture_box);
   for (const ChannelRow& row : kChannelRows) order.emplace_back(row.gag_box);
@@ -251,8 +251,9 @@ void ToggleColumn(Settings& form, GridColumn column) {
   auto box = [column](const ChannelRow& row) {
     return column == GridColumn::Capture ? row.capture_box : row.gag_box;
   };
-  const bool all_checked = std::all_of(kChannelRows.begin(), kChannelRows.end(),
-                                       [&](const ChannelRow& row) { return form.checked(box(row)); });
+  const bool all_checked =
+      std::all_of(kChannelRows.begin(), kChannelRows.end(),
+                  [&](const ChannelRow& row) { return form.checked(box(row)); });
   for (const ChannelRow& row : kChannelRows) form.SetChecked(box(row), !all_checked);
 }
 

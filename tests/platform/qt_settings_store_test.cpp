@@ -65,9 +65,9 @@ TEST_F(QtSettingsStoreTest, PresentKeyWithEmptyValueIsPresent) {
 
 TEST_F(QtSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
   const std::vector<std::string> names = {
-      "a/b",   "a\\b", "General", "general", "GENERAL", "%41", "A",  "[x]", "Zo\xEB",
-      "\xFF",  " lead", "trail ", "",       "My Char", "a_2Fb", "_", "Default", ";",
-      "=",     "#x",   "a//b",   "/a",     "a/",      "%General", "x=y", "\t"};
+      "a/b",  "a\\b",  "General", "general", "GENERAL", "%41",      "A",   "[x]",     "Zo\xEB",
+      "\xFF", " lead", "trail ",  "",        "My Char", "a_2Fb",    "_",   "Default", ";",
+      "=",    "#x",    "a//b",    "/a",      "a/",      "%General", "x=y", "\t"};
   {
     auto store = Open();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -100,9 +100,9 @@ TEST_F(QtSettingsStoreTest, TextsOfEveryByteRoundTrip) {
   std::string every_byte;
   for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
   const std::vector<std::string> values = {
-      every_byte, " lead and trail ", "a, b", "a,b", "\"quoted\"", "@Variant(x)", "@x",
-      ";not a comment", "#not a comment", "c: ", "hh:nn: ", "C:\\logs\\", "x=y", "[Default]",
-      "\r\n", "\x1b[0m", "Zo\xEB"};
+      every_byte, " lead and trail ", "a, b",           "a,b",     "\"quoted\"", "@Variant(x)",
+      "@x",       ";not a comment",   "#not a comment", "c: ",     "hh:nn: ",    "C:\\logs\\",
+      "x=y",      "[Default]",        "\r\n",           "\x1b[0m", "Zo\xEB"};
   {
     auto store = Open();
     for (std::size_t i = 0; i < values.size(); ++i) {

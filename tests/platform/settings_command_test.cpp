@@ -24,7 +24,8 @@ const std::string kApp = "Korvath Communication Parser";
 class ScriptedDialog final : public UserInterface {
  public:
   explicit ScriptedDialog(std::function<void(Settings&)> act) : act_(std::move(act)) {}
-  void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
+  void ShowMessage(const std::string& /*title*/, const std::string& /*text*/,
+                   MessageIcon /*icon*/) override {}
   void ShowSettingsDialog(Settings& form) override {
     form.Show();
     act_(form);
@@ -216,8 +217,7 @@ TEST_F(SettingsCommandTest, FileThatCannotBeWrittenFailsTheCommand) {
   WriteWholeFile(directory_.path() / "blocker", "x");
   out_.str("");
   const std::string file = (directory_.path() / "blocker" / "settings.ini").string();
-  EXPECT_EQ(RunSettingsCommand({"--settings", file, "--set", "TellGag=1"}, out_, err_, nullptr),
-            1);
+  EXPECT_EQ(RunSettingsCommand({"--settings", file, "--set", "TellGag=1"}, out_, err_, nullptr), 1);
   EXPECT_NE(err_.str().find("cannot be written"), std::string::npos) << err_.str();
 }
 

@@ -270,7 +270,8 @@ int DarkestLightness(QWidget* widget) {
   const QImage image = widget->grab().toImage();
   int darkest = 255;
   for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    for (int x = 0; x < image.width(); ++x)
+      darkest = std::min(darkest, image.pixelColor(x, y).lightness());
   }
   return darkest;
 }
@@ -303,7 +304,7 @@ TEST_F(SettingsDialogViewTest, CloseBoxIsRefusedThenTheFormNormalisesAndHides) {
   ShowView();
   Click("Directory");
   QTest::keyClicks(Get<QLineEdit>("Directory"), "D:\\x");
-  EXPECT_FALSE(view_->close());  // the close request itself is refused...
+  EXPECT_FALSE(view_->close());   // the close request itself is refused...
   EXPECT_FALSE(form_.visible());  // ...and the form hides itself
   EXPECT_FALSE(view_->isVisible());
   EXPECT_EQ(view_->result(), QDialog::Accepted);
@@ -318,9 +319,7 @@ TEST_F(SettingsDialogViewTest, EscapeDoesNotCloseTheDialog) {
 }
 
 // The colour of the check box's background, at its top right corner.
-QColor BackgroundOf(QWidget* box) {
-  return box->grab().toImage().pixelColor(box->width() - 2, 0);
-}
+QColor BackgroundOf(QWidget* box) { return box->grab().toImage().pixelColor(box->width() - 2, 0); }
 
 TEST_F(SettingsDialogViewTest, ExchangedColoursAreDrawnAndSwappedBack) {
   ShowView();

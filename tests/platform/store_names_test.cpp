@@ -15,11 +15,21 @@ TEST(StoreNamesTest, EncodesEveryNameToItsOwnPlainSpelling) {
     std::string encoded;
   };
   const std::vector<Case> cases = {
-      {"Default", "Default"},   {"My Char", "My_20Char"},   {"a/b", "a_2Fb"},
-      {"a\\b", "a_5Cb"},        {"General", "_47eneral"},   {"general", "_67eneral"},
-      {"GENERAL", "_47ENERAL"}, {"Generals", "Generals"},   {"%41", "_2541"},
-      {"[x]", "_5Bx_5D"},       {"a_2Fb", "a_5F2Fb"},       {"", "_"},
-      {"_", "_5F"},             {"Zo\xEB", "Zo_EB"},        {" x ", "_20x_20"},
+      {"Default", "Default"},
+      {"My Char", "My_20Char"},
+      {"a/b", "a_2Fb"},
+      {"a\\b", "a_5Cb"},
+      {"General", "_47eneral"},
+      {"general", "_67eneral"},
+      {"GENERAL", "_47ENERAL"},
+      {"Generals", "Generals"},
+      {"%41", "_2541"},
+      {"[x]", "_5Bx_5D"},
+      {"a_2Fb", "a_5F2Fb"},
+      {"", "_"},
+      {"_", "_5F"},
+      {"Zo\xEB", "Zo_EB"},
+      {" x ", "_20x_20"},
       {"v1.3-b", "v1.3-b"},
   };
   for (const Case& c : cases) {

@@ -147,8 +147,8 @@ TEST(UserInterfaceFactoryTest, QtWithADisplayElseTheTerminal) {
     bool expected;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, false}, {"", "", "", false},
-      {":0", nullptr, nullptr, true},      {nullptr, "wayland-0", nullptr, true},
+      {nullptr, nullptr, nullptr, false},    {"", "", "", false},
+      {":0", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
       {nullptr, nullptr, "offscreen", true},
   };
   auto value = [](const char* text) {

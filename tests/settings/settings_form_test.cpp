@@ -51,18 +51,18 @@ TEST(SettingsTest, ControlsStandWhereDesignedWithTheirCaptionsAndToolTips) {
        "Should the plugin be enabled when you connect to the MUD?"},
       {"SaveVesk", ControlKind::CheckBox, 24, 56, 260, 16, "Automatic logging on?",
        "Start logging output window at connect?"},
-      {"Label5", ControlKind::Label, 48, 80, 96, 13, "Filename:",
-       "Filename to save logs to in zMUD time format"},
+      {"Label5", ControlKind::Label, 48, 80, 96, 13,
+       "Filename:", "Filename to save logs to in zMUD time format"},
       {"Filename", ControlKind::TextBox, 152, 80, 129, 19, "", ""},
       {"Label6", ControlKind::Label, 48, 92, 100, 13, "(zMUD time format)", ""},
-      {"Label2", ControlKind::Label, 48, 108, 100, 13, "Directory to log to:",
-       "Directory to save the logs to"},
+      {"Label2", ControlKind::Label, 48, 108, 100, 13,
+       "Directory to log to:", "Directory to save the logs to"},
       {"Directory", ControlKind::TextBox, 152, 106, 129, 19, "", ""},
       {"Label3", ControlKind::Label, 48, 120, 100, 13, "(blank = zMUD dir)", ""},
       {"TimeStampLines", ControlKind::CheckBox, 24, 136, 260, 16, "Time stamps?",
        "Prepend time stamps to each matching line in the output window?"},
-      {"Label7", ControlKind::Label, 48, 160, 100, 13, "Time stamp format:",
-       "Format of line time stamps (in zMUD time format)"},
+      {"Label7", ControlKind::Label, 48, 160, 100, 13,
+       "Time stamp format:", "Format of line time stamps (in zMUD time format)"},
       {"TimeStampFormat", ControlKind::TextBox, 152, 160, 129, 19, "", ""},
       {"Label8", ControlKind::Label, 48, 176, 100, 13, "(zMUD time format)", ""},
       {"BufferDump", ControlKind::CheckBox, 24, 192, 260, 16,
@@ -70,8 +70,8 @@ TEST(SettingsTest, ControlsStandWhereDesignedWithTheirCaptionsAndToolTips) {
        "Keep a running buffer of text to/from the MUD so dumps can be made and sent in to "
        "report bugs. Not recommended for normal use because of much higher memory "
        "requirements."},
-      {"Label9", ControlKind::Label, 24, 216, 256, 13,
-       "Hint: Hover over an item for help with it.", ""},
+      {"Label9", ControlKind::Label, 24, 216, 256, 13, "Hint: Hover over an item for help with it.",
+       ""},
       {"Line1", ControlKind::Line, 24, 240, 256, 0, "", ""},
       {"Label4", ControlKind::Label, 40, 272, 264, 26,
        "You must reconnect for some changes made in this dialog to take effect.", ""},
@@ -156,8 +156,8 @@ TEST(SettingsTest, ExchangeColoursSwapsAndSwapsBack) {
 
 TEST(SettingsTest, FocusOrderStartsAtOkThenLeftPartThenCaptureThenGagColumn) {
   Settings form;
-  std::vector<std::string> expected = {"OKButton",  "ParsingOn",      "SaveVesk",
-                                       "Filename",  "Directory",      "TimeStampLines",
+  std::vector<std::string> expected = {"OKButton",        "ParsingOn", "SaveVesk",
+                                       "Filename",        "Directory", "TimeStampLines",
                                        "TimeStampFormat", "BufferDump"};
   for (const std::string& box : CaptureBoxes()) expected.push_back(box);
   for (const std::string& box : GagBoxes()) expected.push_back(box);
@@ -187,12 +187,8 @@ struct DirectoryCase {
 
 TEST(SettingsTest, MakeValidEndsANonEmptyDirectoryInABackslash) {
   const DirectoryCase cases[] = {
-      {"", ""},
-      {"C:\\logs", "C:\\logs\\"},
-      {"C:\\logs\\", "C:\\logs\\"},
-      {"\\", "\\"},
-      {"logs/", "logs/\\"},
-      {" ", " \\"},
+      {"", ""},     {"C:\\logs", "C:\\logs\\"}, {"C:\\logs\\", "C:\\logs\\"},
+      {"\\", "\\"}, {"logs/", "logs/\\"},       {" ", " \\"},
   };
   for (const DirectoryCase& c : cases) {
     SCOPED_TRACE(c.before);
@@ -212,10 +208,10 @@ struct FilenameCase {
 
 TEST(SettingsTest, MakeValidRemovesOneTrailingTxtInAnyCase) {
   const FilenameCase cases[] = {
-      {"mmmddyy", "mmmddyy"},     {"mmmddyy.TXT", "mmmddyy"}, {"mmmddyy.txt", "mmmddyy"},
-      {"Log.TxT", "Log"},         {"a.txt.txt", "a.txt"},     {".txt", ""},
-      {"txt", "txt"},             {"a.text", "a.text"},       {"", ""},
-      {"A.TXT", "A"},             {"atxt", "atxt"},           {"a.txt ", "a.txt "},
+      {"mmmddyy", "mmmddyy"}, {"mmmddyy.TXT", "mmmddyy"}, {"mmmddyy.txt", "mmmddyy"},
+      {"Log.TxT", "Log"},     {"a.txt.txt", "a.txt"},     {".txt", ""},
+      {"txt", "txt"},         {"a.text", "a.text"},       {"", ""},
+      {"A.TXT", "A"},         {"atxt", "atxt"},           {"a.txt ", "a.txt "},
   };
   for (const FilenameCase& c : cases) {
     SCOPED_TRACE(c.before);
