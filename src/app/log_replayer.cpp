@@ -1,6 +1,7 @@
 #include "app/log_replayer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -95,6 +96,9 @@ class LogReplay {
     Event("MUDInput", [this, &chunk] { plugin_->IzMUDPlugin_MUDInput(kSession, chunk); });
     lines_shown_.Feed(chunk);
     WriteAll(streams_.output, chunk);
+    // On a terminal each chunk shows at once, prompts without a line end
+    // included; pipes and files keep the stream's buffering, which is faster.
+    if (flush_each_chunk_) std::fflush(streams_.output);
   }
 
   void Close() {
@@ -159,6 +163,7 @@ class LogReplay {
   RecordingUserInterface user_interface_;
   RecordingDumpFileWriter files_;
   std::unique_ptr<VeskPlugin> plugin_;
+  bool flush_each_chunk_ = isatty(fileno(streams_.output)) != 0;
   ReplaySummary summary_;
   LineCounter lines_in_;
   LineCounter lines_shown_;
