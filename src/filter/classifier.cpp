@@ -15,7 +15,9 @@ struct ChannelPhrases {
 };
 
 // In the order the channels are tested, which is not the enumeration's.
-// Shout's tagged third-person form " shouts <" is handled apart.
+// Shout's tagged third-person form " shouts <" is handled apart; every
+// other third-person form ends in a blank and an apostrophe, the only such
+// pair it holds.
 const std::array<ChannelPhrases, kChannelCount> kPhrases = {{
     {Channel::Narrate, {"You narrate '"}, {" narrates '"}},
     {Channel::Chat, {"You chat '"}, {" chats '"}},
@@ -63,29 +65,65 @@ std::size_t TaggedShoutPosition(std::string_view raw_line) {
   return ReadsAsNonZero(tag) ? position : 0;
 }
 
-bool Matches(const ChannelPhrases& phrases, std::string_view raw_line,
-             std::string_view plain_line) {
+// The position of the first blank followed by an apostrophe, which opens
+// the line's first quoted message; 0 when there is none.
+std::size_t FirstQuoteOpening(std::string_view raw_line) {
+  std::size_t from = 1;
+  while (from < raw_line.size()) {
+    const std::size_t quote = raw_line.find('\'', from);
+    if (quote == std::string_view::npos) return 0;
+    if (raw_line[quote - 1] == ' ') return quote;  // the blank's 1-based position
+    from = quote + 1;
+  }
+  return 0;
+}
+
+// Whether an occurrence of `phrase` ends with the blank and apostrophe at
+// `quote_opening`.
+bool EndsAt(std::string_view raw_line, std::size_t quote_opening, std::string_view phrase) {
+  const std::size_t end = quote_opening + 1;  // one past the apostrophe, 0-based
+  return end >= phrase.size() && raw_line.substr(end - phrase.size(), phrase.size()) == phrase;
+}
+
+// A channel matches when the stripped line starts with an own form, or when
+// the raw line holds a third-person form before its first quote opening.
+// Every third-person form but the tagged shout ends in that quote opening
+// and holds no other, so for them the test reduces to: does a form end
+// exactly at the line's first quote opening.
+bool Matches(const ChannelPhrases& phrases, std::string_view raw_line, std::string_view plain_line,
+             std::size_t quote_opening) {
   for (const std::string_view own : phrases.own_forms) {
     if (plain_line.starts_with(own)) return true;
   }
-  std::size_t phrase = phrases.channel == Channel::Shout ? TaggedShoutPosition(raw_line) : 0;
-  for (const std::string_view third : phrases.third_forms) {
-    phrase = FirstFound(phrase, PositionOf(raw_line, third));
+  if (quote_opening == 0) return false;
+  if (phrases.channel == Channel::Shout) {
+    const std::size_t tagged = TaggedShoutPosition(raw_line);
+    if (tagged != 0 && quote_opening > tagged) return true;
   }
-  if (phrase == 0) return false;
-  // No quoted message may open before the phrase.
-  return PositionOf(raw_line, " '") > phrase;
+  for (const std::string_view third : phrases.third_forms) {
+    if (EndsAt(raw_line, quote_opening, third)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 Classification ClassifyLine(std::string_view raw_line, std::string_view plain_line,
                             const ProfileSettings& settings) {
-  if (!plain_line.ends_with('\'') && !plain_line.ends_with("'.")) return {};
+  // Only a line that ends in a closing quote, or in one and a full stop,
+  // can carry a message; most lines end otherwise and stop here.
+  if (plain_line.empty()) return {};
+  const char last = plain_line.back();
+  const bool closes_quote = last == '\'' || (last == '.' && plain_line.size() >= 2 &&
+                                             plain_line[plain_line.size() - 2] == '\'');
+  if (!closes_quote) return {};
+  const std::size_t quote_opening = FirstQuoteOpening(raw_line);
   for (const ChannelPhrases& phrases : kPhrases) {
     const ChannelSwitches& switches = settings.Switches(phrases.channel);
     if (!switches.Capture && !switches.Gag) continue;
-    if (Matches(phrases, raw_line, plain_line)) return {true, switches.Capture, switches.Gag};
+    if (Matches(phrases, raw_line, plain_line, quote_opening)) {
+      return {true, switches.Capture, switches.Gag};
+    }
   }
   return {};
 }

@@ -30,6 +30,17 @@ void StripColourCodes(std::string_view text, std::string& plain) {
   }
 }
 
+std::string_view StripColourCodesView(std::string_view text, std::string& scratch) {
+  return StripColourCodesView(text, text.find(kESC) != std::string_view::npos, scratch);
+}
+
+std::string_view StripColourCodesView(std::string_view text, bool holds_escape,
+                                      std::string& scratch) {
+  if (!holds_escape) return text;
+  StripColourCodes(text, scratch);
+  return scratch;
+}
+
 std::string StripColourCodes(std::string_view text) {
   std::string plain;
   StripColourCodes(text, plain);

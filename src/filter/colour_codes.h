@@ -16,4 +16,11 @@ std::string StripColourCodes(std::string_view text);
 // The same into `plain`, reusing its storage.
 void StripColourCodes(std::string_view text, std::string& plain);
 
+// The same as a view: `text` itself when it holds no ESC, else the stripped
+// text in `scratch`.
+std::string_view StripColourCodesView(std::string_view text, std::string& scratch);
+// The same for a text of which the caller knows whether it holds an ESC.
+std::string_view StripColourCodesView(std::string_view text, bool holds_escape,
+                                      std::string& scratch);
+
 }  // namespace vesk

@@ -26,9 +26,24 @@ int LastEchoCommand(std::string_view text) {
   return verdict;
 }
 
+// The last two characters of the text so far.
+void KeepTail(std::string_view chunk, std::string& tail) {
+  if (chunk.size() >= 2) {
+    tail.assign(chunk.substr(chunk.size() - 2));
+  } else {
+    tail.append(chunk);
+    if (tail.size() > 2) tail.erase(0, tail.size() - 2);
+  }
+}
+
 }  // namespace
 
 void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off) {
+  const bool border_holds_iac = tail.find(kIac) != std::string::npos;
+  if (!border_holds_iac && chunk.find(kIac) == std::string_view::npos) {
+    KeepTail(chunk, tail);
+    return;
+  }
   // A command cut by the chunk border starts in the tail and ends within the
   // chunk's first two characters; any later command lies in the chunk alone.
   std::string border = tail;
@@ -36,13 +51,7 @@ void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off) {
   int verdict = LastEchoCommand(chunk);
   if (verdict < 0) verdict = LastEchoCommand(border);
   if (verdict >= 0) echo_off = verdict == 1;
-
-  if (chunk.size() >= 2) {
-    tail.assign(chunk.substr(chunk.size() - 2));
-  } else {
-    tail.append(chunk);
-    if (tail.size() > 2) tail.erase(0, tail.size() - 2);
-  }
+  KeepTail(chunk, tail);
 }
 
 }  // namespace vesk

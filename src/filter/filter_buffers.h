@@ -4,22 +4,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "filter/chunk_filter.h"
 #include "filter/prompt_block.h"
+#include "plugin/session_slot.h"
 
 namespace vesk {
 
 struct FilterBuffers {
   WorkingText working;   // held-back text followed by the chunk
-  std::string block;     // the prompt block being filled
+  ChunkScratch blocks;   // the pass's own storage
   std::string output;    // what the host will show
   std::string captured;  // what goes to the capture window
   std::string plain;     // one line without its colour sequences
+  std::string held;      // what waits for the next chunk
+  std::vector<SessionSlot::KnownLine> known_lines;  // of the held-back text
 };
-
-// Held-back text longer than this is released instead of waiting on: a
-// server that never ends its lines must not make the plugin hold and rescan
-// ever more text.
-inline constexpr std::size_t kMaxHeldBackText = 65536;
 
 }  // namespace vesk

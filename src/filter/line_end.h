@@ -17,6 +17,15 @@ inline constexpr std::string_view kCRLF = "\r\n";
 // The position of the first counted line-end character of `text`, or 0.
 std::size_t FindLineEnd(std::string_view text);
 
+// FindLineEnd's answer with what the scan saw on its way to that line end,
+// so that the filter need not look at the line's characters again.
+struct LineScan {
+  std::size_t end = 0;           // as FindLineEnd
+  bool has_escape = false;       // an ESC stands before `end`
+  bool has_bare_return = false;  // a CR NUL stands before `end`
+};
+LineScan ScanLineEnd(std::string_view text);
+
 // When `text` holds a counted line end, sets `line` to the text before it and
 // returns true; otherwise returns false and leaves `line` unchanged.
 bool PeekLine(std::string_view text, std::string_view& line);

@@ -26,11 +26,11 @@ bool NextFilterLine(std::string_view text, FilterLine& line) {
 
 LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& plain_scratch,
                        const TimeStampSource& time_stamp)
-    : slot_(slot), captured_(captured), plain_(plain_scratch), time_stamp_(time_stamp) {}
+    : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
 
-void LineFilter::HandleLine(std::string_view line, std::string& output) {
+void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
   slot_.LineSincePrompt = true;
-  const Classification verdict = ClassifyLine(line, plain_, slot_.Settings);
+  const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
     if (slot_.Settings.TimeStamp) {
       captured_.append(time_stamp_(slot_.Settings.TimeStampFormat));
@@ -47,18 +47,29 @@ void LineFilter::HandleLine(std::string_view line, std::string& output) {
   }
   output.append(line);
   output.append(kCRLF);
-  if (!IsBlank(plain_)) slot_.VisibleLineSincePrompt = true;
+  if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
 }
 
 void LineFilter::AppendBlock(std::string_view block, std::string& output) {
   const std::size_t start = output.size();
   FilterLine next;
   while (NextFilterLine(block, next)) {
-    StripColourCodes(next.line, plain_);
-    HandleLine(next.line, output);
+    HandleLine(next.line, StripColourCodesView(next.line, scratch_), output);
     block.remove_prefix(next.length);
   }
-  const std::string_view prompt = block;
+  AppendPrompt(start, block, output);
+}
+
+void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_view prompt,
+                             std::string& output) {
+  const std::size_t start = output.size();
+  for (const BlockLine& line : lines) {
+    HandleLine(line.text, StripColourCodesView(line.text, line.has_escape, scratch_), output);
+  }
+  AppendPrompt(start, prompt, output);
+}
+
+void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, std::string& output) {
   if (!slot_.VisibleLineSincePrompt && slot_.LineSincePrompt) {
     // Only gagged or blank lines came since the last prompt: drop them, and
     // the prompt too unless it carries a bare-return mark.
@@ -72,12 +83,23 @@ std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
   std::size_t handled = 0;
   FilterLine next;
   while (NextFilterLine(text.substr(handled), next)) {
-    StripColourCodes(next.line, plain_);
+    const std::string_view plain = StripColourCodesView(next.line, scratch_);
     // An empty line waits until the next chunk tells whether something
     // visible or a prompt follows it.
-    if (plain_.empty() && !slot_.VisibleLineSincePrompt) break;
-    HandleLine(next.line, output);
+    if (plain.empty() && !slot_.VisibleLineSincePrompt) break;
+    HandleLine(next.line, plain, output);
     handled += next.length;
+  }
+  return handled;
+}
+
+std::size_t LineFilter::AppendTail(const std::vector<BlockLine>& lines, std::string& output) {
+  std::size_t handled = 0;
+  for (; handled < lines.size(); ++handled) {
+    const BlockLine& line = lines[handled];
+    const std::string_view plain = StripColourCodesView(line.text, line.has_escape, scratch_);
+    if (plain.empty() && !slot_.VisibleLineSincePrompt) break;
+    HandleLine(line.text, plain, output);
   }
   return handled;
 }
@@ -85,8 +107,7 @@ std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
 void LineFilter::AppendReleased(std::string_view text, std::string& output) {
   FilterLine next;
   while (NextFilterLine(text, next)) {
-    StripColourCodes(next.line, plain_);
-    HandleLine(next.line, output);
+    HandleLine(next.line, StripColourCodesView(next.line, scratch_), output);
     text.remove_prefix(next.length);
   }
   output.append(text);

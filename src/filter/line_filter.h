@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plugin/session_slot.h"
 
@@ -28,6 +29,13 @@ struct FilterLine {
 // follows a bare return CR NUL and precedes CR LF belongs to the line.
 bool NextFilterLine(std::string_view text, FilterLine& line);
 
+// A complete line as the chunk's pass found it.
+struct BlockLine {
+  std::string_view text;    // without its line end
+  bool has_escape = false;  // whether it holds an ESC, so colour codes may need stripping
+  bool without_cr = false;  // whether it holds no CR, as a bare return
+};
+
 // The filter of one chunk for one session. It reads the session's switches,
 // keeps the session's two line flags and appends to the chunk's capture text.
 class LineFilter {
@@ -39,21 +47,31 @@ class LineFilter {
   // the prompt that ends them) to `output`.
   void AppendBlock(std::string_view block, std::string& output);
 
+  // The same for a block given as its lines (without their line ends) and
+  // its prompt.
+  void AppendBlock(const std::vector<BlockLine>& lines, std::string_view prompt,
+                   std::string& output);
+
   // Handles the complete lines at the front of `text` up to an empty line
   // that has to wait, appends what is shown of them to `output` and returns
   // how many characters were handled.
   std::size_t AppendTail(std::string_view text, std::string& output);
+
+  // The same for complete lines given one by one; returns how many.
+  std::size_t AppendTail(const std::vector<BlockLine>& lines, std::string& output);
 
   // Handles every complete line of `text`, even one that would wait, and
   // appends them and the unfinished rest to `output`.
   void AppendReleased(std::string_view text, std::string& output);
 
  private:
-  void HandleLine(std::string_view line, std::string& output);
+  void HandleLine(std::string_view line, std::string_view plain, std::string& output);
+  // Ends a block whose lines were appended to `output` from `start` on.
+  void AppendPrompt(std::size_t start, std::string_view prompt, std::string& output);
 
   SessionSlot& slot_;
   std::string& captured_;
-  std::string& plain_;  // the current line without colour sequences
+  std::string& scratch_;  // holds a line without its colour sequences
   const TimeStampSource& time_stamp_;
 };
 

@@ -5,8 +5,8 @@
 #include "control/debug_buffer.h"
 #include "filter/colour_codes.h"
 #include "filter/echo_state.h"
+#include "filter/chunk_filter.h"
 #include "filter/line_filter.h"
-#include "filter/prompt_block.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
 
@@ -19,6 +19,13 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
 
   WorkingText& working = buffers_.working;
   working.Assign(session.HeldBackText, P);
+  // What the filter knew of the held-back text goes with it.
+  buffers_.known_lines.clear();
+  if (session.HeldBackLinesFor == session.HeldBackText.size()) {
+    buffers_.known_lines.swap(session.HeldBackLines);
+  }
+  session.HeldBackLines.clear();
+  session.HeldBackLinesFor = 0;
   session.HeldBackText.clear();
   if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
   FollowEcho(P, session.MudTextTail, session.EchoOff);
@@ -43,23 +50,16 @@ void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
     return TimeStamp(pattern);
   };
   LineFilter filter(session, captured, buffers_.plain, time_stamp);
-
-  while (NextPromptBlock(working, buffers_.block)) {
-    filter.AppendBlock(buffers_.block, output);
-    session.VisibleLineSincePrompt = false;
-    session.LineSincePrompt = false;
-  }
-  working.Consume(filter.AppendTail(working.rest(), output));
-  if (working.rest().size() > kMaxHeldBackText) {
-    filter.AppendReleased(working.rest(), output);
-    working.Consume(working.rest().size());
-  }
+  FilterWorkingText(working, filter, session, output, buffers_.blocks, buffers_.held,
+                    buffers_.known_lines);
 
   if (!captured.empty()) {
     captured.resize(captured.size() - 2);  // the last line's CR LF
     SendToCaptureWindow(captured);
   }
-  session.HeldBackText.assign(working.rest());
+  session.HeldBackText.swap(buffers_.held);
+  session.HeldBackLines.swap(buffers_.known_lines);
+  session.HeldBackLinesFor = session.HeldBackText.size();
   chunk.swap(output);
 }
 

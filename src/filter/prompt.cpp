@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "filter/line_end.h"
@@ -16,9 +18,6 @@ static_assert(kPagerText.size() == 41);
 constexpr std::string_view kStatusEnd = " > ";
 constexpr std::string_view kNewPassphrase = "\xFF\xFB\x01 Enter a new passphrase: ";
 constexpr std::string_view kRetypePassphrase = "Please retype passphrase: ";
-
-constexpr std::array<std::string_view, 11> kStatusMarkers = {
-    "* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:", " MV:", " > "};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -45,19 +44,34 @@ std::size_t NumericPrefixLength(std::string_view text) {
   return i;
 }
 
+// The quick answer for a span of digits with an optional minus, the usual
+// case: written back, an integer of up to 15 digits is itself without
+// leading zeros, and "-0" is written "0". nullopt for any other span.
+std::optional<bool> IsCanonicalInteger(std::string_view span) {
+  const std::string_view digits = span.front() == '-' ? span.substr(1) : span;
+  if (digits.empty() || digits.size() > 15) return std::nullopt;
+  for (const char c : digits) {
+    if (!IsDigit(c)) return std::nullopt;
+  }
+  if (digits.front() == '0') return span == "0";
+  return true;
+}
+
 // Whether `span` is a number written the way the game writes it: reading it
 // and writing it back with at most 15 significant digits gives it again.
 bool IsCanonicalNumber(std::string_view span) {
+  // A number written back is all number: a span with more after its leading
+  // number, or with none (which reads as 0, written "0"), never matches.
+  if (span.empty() || NumericPrefixLength(span) != span.size()) return false;
+  if (const std::optional<bool> canonical = IsCanonicalInteger(span)) return *canonical;
+  std::string_view digits = span;
+  const bool negative = digits.front() == '-';
+  if (digits.front() == '+' || negative) digits.remove_prefix(1);
   double value = 0.0;
-  const std::size_t length = NumericPrefixLength(span);
-  if (length > 0) {
-    std::string_view number = span.substr(0, length);
-    const bool negative = number.front() == '-';
-    if (number.front() == '+' || negative) number.remove_prefix(1);
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc() || end != number.data() + number.size()) return false;
-    if (negative) value = -value;
-  }
+  const auto [read_end, read_error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (read_error != std::errc() || read_end != digits.data() + digits.size()) return false;
+  if (negative) value = -value;
   if (!std::isfinite(value)) return false;
   if (value == 0.0) value = 0.0;  // negative zero is written "0"
   std::array<char, 40> text{};
@@ -67,20 +81,60 @@ bool IsCanonicalNumber(std::string_view span) {
   return std::string_view(text.data(), static_cast<std::size_t>(end - text.data())) == span;
 }
 
+bool HoldsBareReturn(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    const void* cr = std::memchr(at, '\r', static_cast<std::size_t>(end - at));
+    if (cr == nullptr) return false;
+    at = static_cast<const char*>(cr) + 1;
+    if (at < end && *at == '\0') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool StartsWithStatusPrompt(std::string_view text) {
-  for (const std::string_view marker : kStatusMarkers) {
-    if (text.starts_with(marker)) return true;
+  if (text.empty()) return false;
+  switch (text.front()) {
+    case '*':
+    case 'o':
+    case 'S':
+    case 'R':
+      return text.size() >= 2 && text[1] == ' ';
+    case ' ': {
+      // " HP:", " R:", " S:", " SP:", " DP:", " MV:" and " > ".
+      const std::string_view after = text.substr(1);
+      if (after.size() < 2) return false;
+      switch (after[0]) {
+        case 'R':
+          return after[1] == ':';
+        case 'S':
+          return after[1] == ':' || after.starts_with("SP:");
+        case 'H':
+          return after.starts_with("HP:");
+        case 'D':
+          return after.starts_with("DP:");
+        case 'M':
+          return after.starts_with("MV:");
+        case '>':
+          return after[1] == ' ';
+        default:
+          return false;
+      }
+    }
+    case 'I': {
+      const std::size_t space = PositionOf(text, " ");
+      return space >= 2 && IsCanonicalNumber(text.substr(1, space - 2));
+    }
+    default:
+      return false;
   }
-  if (!text.starts_with('I')) return false;
-  const std::size_t space = PositionOf(text, " ");
-  if (space < 2) return false;
-  return IsCanonicalNumber(text.substr(1, space - 2));
 }
 
 std::size_t BareReturnMarkEnd(std::string_view text) {
-  if (text.find("\r\0", 0, 2) == std::string_view::npos) return 0;
+  if (!HoldsBareReturn(text)) return 0;
   std::size_t end = 0;
   for (const std::string_view mark :
        {std::string_view("\r\0 ", 3), std::string_view("\r\0-", 3), std::string_view("\r\0=", 3),
@@ -94,13 +148,36 @@ std::size_t BareReturnMarkEnd(std::string_view text) {
 }
 
 std::size_t PromptLength(std::string_view text) {
+  return PromptLength(text, HoldsBareReturn(text));
+}
+
+std::size_t PromptLength(std::string_view text, bool holds_bare_return) {
+  if (text.empty()) return 0;
+  // Most lines start with a character that no prompt starts with.
+  switch (text.front()) {
+    case '*':
+    case 'o':
+    case 'S':
+    case 'R':
+    case ' ':
+    case 'I':  // status markers
+    case '>':
+    case ']':  // short prompts
+    case '\xFF':
+    case 'P':  // passphrase prompts
+      break;
+    default:
+      if (!holds_bare_return) return 0;
+  }
   if (StartsWithStatusPrompt(text)) {
     if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
     const std::size_t end = PositionOf(text, kStatusEnd);
     return end > 0 ? end + 2 : 0;
   }
   if (text.starts_with("> ") || text.starts_with("] ")) return 2;
-  if (const std::size_t end = BareReturnMarkEnd(text); end > 0) return end;
+  if (holds_bare_return) {
+    if (const std::size_t end = BareReturnMarkEnd(text); end > 0) return end;
+  }
   if (text == kNewPassphrase || text == kRetypePassphrase) return text.size();
   return 0;
 }

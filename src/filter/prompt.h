@@ -12,6 +12,10 @@ namespace vesk {
 // begins with none.
 std::size_t PromptLength(std::string_view text);
 
+// The same for a text of which the caller knows whether it holds the bare
+// return pair CR NUL; without one, the bare-return rule cannot apply.
+std::size_t PromptLength(std::string_view text, bool holds_bare_return);
+
 // Whether `text` begins with one of the game's status markers.
 bool StartsWithStatusPrompt(std::string_view text);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plugin/profile_settings.h"
 
@@ -29,6 +30,17 @@ struct SessionSlot {
   // so that the telnet command is still seen when a chunk border cuts it.
   bool EchoOff = false;
   std::string MudTextTail;
+
+  // What the filter already knows of HeldBackText: the lengths of its
+  // leading complete lines that hold no CR of their own, which the next
+  // chunk's pass would cut in the same way again. Valid only while
+  // HeldBackText is the text of `held_size` characters that the filter left.
+  struct KnownLine {
+    std::uint32_t length = 0;  // without the CR LF that ends it
+    bool has_escape = false;
+  };
+  std::vector<KnownLine> HeldBackLines;
+  std::size_t HeldBackLinesFor = 0;
 };
 
 }  // namespace vesk

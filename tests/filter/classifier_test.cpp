@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "filter/colour_codes.h"
 
@@ -99,6 +104,103 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifierCase{"Bob says\x1b[0m 'hi'", With({{Channel::Say, kBoth}}), std::nullopt},
         ClassifierCase{"Bob says 'hi\x1b[0m'", With({{Channel::Say, kBoth}}), kBoth},
         ClassifierCase{"'", kAll, std::nullopt}, ClassifierCase{"", kAll, std::nullopt}));
+
+}  // namespace
+}  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// The classifier written the long way, search by search, to check the quick
+// one against on random lines.
+Classification ClassifyTheLongWay(std::string_view raw, std::string_view plain,
+                                  const ProfileSettings& settings) {
+  struct Row {
+    Channel channel;
+    std::vector<std::string_view> own, third;
+  };
+  const std::vector<Row> rows = {
+      {Channel::Narrate, {"You narrate '"}, {" narrates '"}},
+      {Channel::Chat, {"You chat '"}, {" chats '"}},
+      {Channel::Imm, {}, {" speaks from the Dark '", " speaks from the Light '"}},
+      {Channel::Question, {"You ask "}, {" asks you '"}},
+      {Channel::Say, {"You hiss '", "You say '"}, {" hisses '", " says '"}},
+      {Channel::Shout, {"You wizshout <", "You shout '"}, {" shouts '"}},
+      {Channel::Specials, {"You flash '"}, {" squeaks '", " flashes '", " caws '"}},
+      {Channel::Tell, {"You reply to ", "You tell "}, {" tells you '"}},
+      {Channel::Whisper, {"You whisper to "}, {" whispers to you, '"}},
+      {Channel::Yell, {"You bellow '"}, {" bellows '"}},
+  };
+  const auto position = [&](std::string_view needle) {
+    const std::size_t at = raw.find(needle);
+    return at == std::string_view::npos ? std::size_t{0} : at + 1;
+  };
+  const auto first_found = [](std::size_t a, std::size_t b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    return std::min(a, b);
+  };
+  if (!plain.ends_with("'") && !plain.ends_with("'.")) return {};
+  for (const Row& row : rows) {
+    const ChannelSwitches& switches = settings.Switches(row.channel);
+    if (!switches.Capture && !switches.Gag) continue;
+    bool matched = false;
+    for (std::string_view own : row.own) matched = matched || plain.starts_with(own);
+    std::size_t p = 0;
+    if (row.channel == Channel::Shout) {
+      std::size_t s = position(" shouts <");
+      if (s != 0) {
+        const std::string_view tag = raw.substr(s - 1 + 9, 2);
+        const bool named = tag == "h>" || tag == "t>" || tag == "a>" || tag == "o>" ||
+                           tag == "d>" || tag == "s>" || tag == "m>";
+        if (!named) {
+          std::string number(tag);
+          number.erase(0, number.find_first_not_of(' '));
+          char* end = nullptr;
+          const std::string digits =
+              number.substr(0, number.find_first_not_of("+-0123456789.") == std::string::npos
+                                   ? number.size()
+                                   : number.find_first_not_of("+-0123456789."));
+          if (std::strtod(digits.c_str(), &end) == 0.0) s = 0;
+        }
+      }
+      p = s;
+    }
+    for (std::string_view third : row.third) p = first_found(p, position(third));
+    const std::size_t q = position(" '");
+    if (matched || (p != 0 && q > p)) return {true, switches.Capture, switches.Gag};
+  }
+  return {};
+}
+
+TEST(ClassifyLineTest, AgreesWithTheLongWayOnRandomLines) {
+  const std::vector<std::string> pieces = {
+      "Bob", " ", "'", " '", "x", " narrates '", " says '", " tells you '", " shouts <",
+      "h>", "0>", "12", " 5", "-0", " shouts '", " caws '", "You say '", "You shout '",
+      "You wizshout <", " speaks from the Dark '", "\x1b[0m", "\x1b[1;3m", "'.", " whispers to you, '",
+      " asks you '", "You ask ", " hisses '"};
+  ProfileSettings all;
+  for (const Channel channel : kAllChannels) all.Switches(channel) = {true, channel == Channel::Say};
+  std::uint64_t state = 99;
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    for (int i = 0; i < 6; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      line += pieces[(state >> 33) % pieces.size()];
+    }
+    const std::string plain = StripColourCodes(line);
+    const std::array<const ProfileSettings*, 2> profiles = {&all, &kAll};
+    for (const ProfileSettings* settings : profiles) {
+      const Classification quick = ClassifyLine(line, plain, *settings);
+      const Classification long_way = ClassifyTheLongWay(line, plain, *settings);
+      ASSERT_EQ(quick.matched, long_way.matched) << testing::PrintToString(line);
+      if (quick.matched) {
+        ASSERT_EQ(quick.capture, long_way.capture) << testing::PrintToString(line);
+        ASSERT_EQ(quick.gag, long_way.gag) << testing::PrintToString(line);
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vesk

@@ -1,0 +1,92 @@
+#include "filter/chunk_filter.h"
+
+#include "filter/line_end.h"
+#include "filter/prompt.h"
+
+namespace vesk {
+namespace {
+
+int CharAt(std::string_view text, std::size_t index) {
+  return index < text.size() ? static_cast<unsigned char>(text[index]) : -1;
+}
+
+}  // namespace
+
+void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
+                       std::string& output, ChunkScratch& scratch, std::string& held,
+                       std::vector<SessionSlot::KnownLine>& known) {
+  std::vector<BlockLine>& lines = scratch.lines;
+  lines.clear();
+  // Held-back lines without a CR of their own come out of the cut as they
+  // went in, and none is a prompt: take them as they are.
+  for (const SessionSlot::KnownLine& line : known) {
+    lines.push_back({text.rest().substr(0, line.length), line.has_escape, true});
+    text.Consume(line.length + kCRLF.size());
+  }
+  const auto end_block = [&](std::string_view prompt) {
+    filter.AppendBlock(lines, prompt, output);
+    lines.clear();
+    slot.VisibleLineSincePrompt = false;
+    slot.LineSincePrompt = false;
+  };
+
+  for (;;) {
+    const std::string_view rest = text.rest();
+    const LineScan scan = ScanLineEnd(rest);
+    const std::size_t end = scan.end;
+    if (end == 0) {
+      const std::size_t prompt = PromptLength(rest);
+      if (prompt == 0) break;
+      end_block(rest.substr(0, prompt));
+      text.Consume(prompt);
+      continue;
+    }
+    // The line end's length, as NextPromptBlock decides it.
+    std::string_view line = rest.substr(0, end - 1);
+    const int c1 = CharAt(rest, end - 1);
+    const int c2 = CharAt(rest, end);
+    const int c3 = CharAt(rest, end + 1);
+    const int c4 = CharAt(rest, end + 2);
+    const bool bare_return_cr = line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) &&
+                                c1 == kCR;
+    const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
+                               (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) ||
+                               bare_return_cr;
+    const std::size_t taken = one_character ? end : end + 1;
+    if (bare_return_cr) line = rest.substr(0, end);
+
+    const std::size_t prompt = PromptLength(line, scan.has_bare_return);
+    if (prompt == 0) {
+      lines.push_back({line, scan.has_escape, !scan.has_bare_return});
+      text.Consume(taken);
+      continue;
+    }
+    // The block's lines still stand in front of the line, which the rest
+    // of the line overwrites when it is put back: filter them first.
+    end_block(line.substr(0, prompt));
+    text.ReplaceFront(taken, line.substr(prompt));
+  }
+
+  // No prompt is left: the gathered lines, ended by CR LF, and the
+  // unfinished rest are the tail, of which what has to wait is held back.
+  const std::size_t handled = filter.AppendTail(lines, output);
+  held.clear();
+  for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(handled); line != lines.end();
+       ++line) {
+    held.append(line->text).append(kCRLF);
+  }
+  held.append(text.rest());
+  known.clear();
+  if (held.size() > kMaxHeldBackText) {
+    filter.AppendReleased(held, output);
+    held.clear();
+  } else {
+    for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(handled);
+         line != lines.end() && line->without_cr; ++line) {
+      known.push_back({static_cast<std::uint32_t>(line->text.size()), line->has_escape});
+    }
+  }
+  lines.clear();
+}
+
+}  // namespace vesk

@@ -1,0 +1,38 @@
+// The filter's pass over the working text of one chunk: every prompt block
+// is cut and filtered as it is found, then the complete lines after the last
+// prompt, as far as they can be decided.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "filter/line_filter.h"
+#include "filter/prompt_block.h"
+
+namespace vesk {
+
+// Held-back text longer than this is released instead of waiting on: a
+// server that never ends its lines must not make the plugin hold and rescan
+// ever more text.
+inline constexpr std::size_t kMaxHeldBackText = 65536;
+
+// What the pass keeps between chunks only for its storage.
+struct ChunkScratch {
+  std::vector<BlockLine> lines;  // the lines of the block being cut
+};
+
+// Filters `text` into `output` and leaves in `held` what is to be held back
+// for the next chunk. `known` gives the lines at the front of `text` that an earlier
+// pass already cut and held back; on return it gives those of the returned
+// text. The same as taking NextPromptBlock after NextPromptBlock,
+// giving each block to FilterBlock and clearing the session's line flags
+// after it, then FilterTail on the rest, and releasing the rest when it is
+// longer than kMaxHeldBackText; but a block's lines are filtered where they
+// stand in `text`, so that each character is looked at once for its line end.
+void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
+                       std::string& output, ChunkScratch& scratch, std::string& held,
+                       std::vector<SessionSlot::KnownLine>& known);
+
+}  // namespace vesk

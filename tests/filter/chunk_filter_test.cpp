@@ -1,0 +1,141 @@
+// The one-pass filter of a chunk against the step-by-step composition of
+// prompt blocks, block filter and tail filter, on random game-like text.
+#include "filter/chunk_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vesk {
+namespace {
+
+using namespace std::string_literals;
+
+// Pieces that meet every rule of the road: line ends of each kind, bare
+// returns, prompts of each shape, channel lines, colours.
+const std::array<std::string, 24> kPieces = {
+    "\r\n", "\n", "\r", "\n\r", "\r\0"s, "\r\0-"s, "\r\0\r"s, "> ", "] ", "* HP:ok > ",
+    "* x", " R:1 > ", "Bob narrates 'hi'", "Ann chats 'yo'", "Bob says 'x'", "\x1b[0m",
+    "\x1b[32m", "room", " ", "'", "I51 a > ", "Please retype passphrase: ", "*", "x"};
+
+struct Outcome {
+  std::string output;
+  std::string captured;
+  std::string held;
+  bool visible = false;
+  bool line = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+  *out << testing::PrintToString(o.output) << " | " << testing::PrintToString(o.captured)
+       << " | " << testing::PrintToString(o.held) << " | " << o.visible << o.line;
+}
+
+const TimeStampSource kStamp = [](const std::string& pattern) { return "<" + pattern + ">"; };
+
+Outcome StepByStep(std::string text, SessionSlot slot) {
+  Outcome outcome;
+  std::string block;
+  while (NextPromptBlock(text, block)) {
+    FilterBlock(block, outcome.captured, slot, kStamp);
+    slot.VisibleLineSincePrompt = false;
+    slot.LineSincePrompt = false;
+    outcome.output += block;
+  }
+  FilterTail(text, outcome.captured, slot, outcome.output, kStamp);
+  if (text.size() > kMaxHeldBackText) {
+    std::string plain;
+    LineFilter(slot, outcome.captured, plain, kStamp).AppendReleased(text, outcome.output);
+    text.clear();
+  }
+  outcome.held = text;
+  outcome.visible = slot.VisibleLineSincePrompt;
+  outcome.line = slot.LineSincePrompt;
+  return outcome;
+}
+
+Outcome OnePass(const std::string& text, SessionSlot slot) {
+  Outcome outcome;
+  WorkingText working;
+  working.Assign("", text);
+  std::string plain;
+  ChunkScratch scratch;
+  std::vector<SessionSlot::KnownLine> known;
+  LineFilter filter(slot, outcome.captured, plain, kStamp);
+  FilterWorkingText(working, filter, slot, outcome.output, scratch, outcome.held, known);
+  outcome.visible = slot.VisibleLineSincePrompt;
+  outcome.line = slot.LineSincePrompt;
+  return outcome;
+}
+
+TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoad) {
+  std::uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state >> 33);
+  };
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const std::size_t pieces = next() % 40;
+    for (std::size_t i = 0; i < pieces; ++i) text += kPieces[next() % kPieces.size()];
+    SessionSlot slot;
+    slot.Settings.TimeStamp = next() % 2 == 0;
+    slot.Settings.Switches(Channel::Say) = {next() % 2 == 0, next() % 2 == 0};
+    slot.VisibleLineSincePrompt = next() % 2 == 0;
+    slot.LineSincePrompt = next() % 2 == 0;
+    ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
+  }
+}
+
+TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
+  std::uint64_t state = 777;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state >> 33);
+  };
+  for (int round = 0; round < 1500; ++round) {
+    SessionSlot reference_slot;
+    SessionSlot slot;
+    std::string reference_held;
+    std::string held;
+    std::vector<SessionSlot::KnownLine> known;
+    WorkingText working;
+    ChunkScratch scratch;
+    std::string plain;
+    for (int chunk_number = 0; chunk_number < 6; ++chunk_number) {
+      std::string chunk;
+      const std::size_t pieces = next() % 12;
+      for (std::size_t i = 0; i < pieces; ++i) chunk += kPieces[next() % kPieces.size()];
+
+      const Outcome expected = StepByStep(reference_held + chunk, reference_slot);
+      reference_held = expected.held;
+      reference_slot.VisibleLineSincePrompt = expected.visible;
+      reference_slot.LineSincePrompt = expected.line;
+
+      Outcome actual;
+      working.Assign(held, chunk);
+      LineFilter filter(slot, actual.captured, plain, kStamp);
+      FilterWorkingText(working, filter, slot, actual.output, scratch, actual.held, known);
+      held = actual.held;
+      actual.visible = slot.VisibleLineSincePrompt;
+      actual.line = slot.LineSincePrompt;
+      ASSERT_EQ(actual, expected) << testing::PrintToString(chunk);
+    }
+  }
+}
+
+TEST(FilterWorkingTextTest, ReleasesLongTailsAsTheStepByStepRoad) {
+  std::string text = "> \r\n";
+  while (text.size() <= kMaxHeldBackText) text += "Bob narrates 'x'\r\n\r\nroom\n";
+  text += "rest";
+  SessionSlot slot;
+  const Outcome outcome = OnePass(text, slot);
+  EXPECT_EQ(outcome, StepByStep(text, slot));
+  EXPECT_EQ(outcome.held, "");
+}
+
+}  // namespace
+}  // namespace vesk
