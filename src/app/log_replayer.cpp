@@ -13,6 +13,7 @@
 #include "app/line_counter.h"
 #include "app/streaming_host.h"
 #include "host/memory_settings_store.h"
+#include "app/user_store.h"
 #include "host/recording_dump_file_writer.h"
 #include "host/recording_user_interface.h"
 #include "host/sim_host.h"
@@ -68,16 +69,18 @@ class LogReplay {
         files_(reporter_) {
     const std::string application(kDisplayName);
     for (const auto& [key, value] : options.settings)
-      store_.Put(application, "Default", key, value);
+      memory_store_.Put(application, "Default", key, value);
+    if (options.profile) user_store_ = OpenUserStore(options, streams.messages);
     host_.SetClock(options.clock.value_or(LocalTimeNow()));
-    host_.DeclareSession(SessionDeclaration{.handle = kSession});
+    host_.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
     plugin_ = std::make_unique<VeskPlugin>(PluginEnvironment{
         [this] {
           return MakeStreamingApplication(
               host_.CreateApplication(),
               [this](const CallTarget& target, const std::string& text) { Show(target, text); });
         },
-        store_, user_interface_, files_});
+        user_store_ ? *user_store_ : static_cast<SettingsStore&>(memory_store_), user_interface_,
+        files_});
     host_.SetPlugin(plugin_.get());
   }
   ~LogReplay() { host_.SetPlugin(nullptr); }
@@ -159,7 +162,8 @@ class LogReplay {
   std::FILE* capture_;
   MessageReporter reporter_;
   SimHost host_;
-  MemorySettingsStore store_;
+  MemorySettingsStore memory_store_;
+  std::unique_ptr<SettingsStore> user_store_;
   RecordingUserInterface user_interface_;
   RecordingDumpFileWriter files_;
   std::unique_ptr<VeskPlugin> plugin_;

@@ -1,5 +1,6 @@
 // The vesk command: "vesk replay" runs the plugin inside the simulated host,
-// on a session script or on a log of game output.
+// on a session script or on a log of game output; "vesk settings" shows and
+// edits a profile's settings in the user's settings store.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,11 @@
 #include "app/log_replayer.h"
 #include "app/replay_options.h"
 #include "app/script_runner.h"
+#ifdef VESK_WITH_QT
+#include <iostream>
+
+#include "app/settings_command.h"
+#endif
 
 namespace {
 
@@ -20,9 +26,10 @@ const char* const kUsage =
     "usage: vesk COMMAND [ARGUMENTS]\n"
     "\n"
     "Commands:\n"
-    "  replay   run the plugin on a session script or a log of game output\n"
+    "  replay     run the plugin on a session script or a log of game output\n"
+    "  settings   show or edit a profile's settings\n"
     "\n"
-    "'vesk replay --help' describes its options.\n";
+    "'vesk replay --help' and 'vesk settings --help' describe their options.\n";
 
 int Replay(const std::vector<std::string>& arguments) {
   const vesk::ReplayOptions options = vesk::ParseReplayOptions(arguments);
@@ -57,6 +64,11 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+#ifdef VESK_WITH_QT
+  if (command == "settings") {
+    return vesk::RunSettingsCommand({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+  }
+#endif
   if (command != "replay") {
     std::fprintf(stderr, "vesk: unknown command \"%s\"\n%s", command.c_str(), kUsage);
     return kUsageStatus;

@@ -12,7 +12,7 @@ namespace {
 bool TakesValue(std::string_view option) {
   return option == "--script" || option == "--trace" || option == "--chunk-size" ||
          option == "--capture" || option == "--set" || option == "--clock" ||
-         option == "--plugin-dir";
+         option == "--plugin-dir" || option == "--profile" || option == "--settings";
 }
 
 std::size_t ChunkSizeOf(std::string_view text) {
@@ -43,6 +43,12 @@ void Apply(ReplayOptions& options, std::string_view option, const std::string& v
   } else if (option == "--set") {
     AddSetting(value, options.settings);
     log_only_option = true;
+  } else if (option == "--profile") {
+    options.profile = value;
+    log_only_option = true;
+  } else if (option == "--settings") {
+    options.settings_file = value;
+    log_only_option = true;
   } else if (option == "--clock") {
     options.clock = ParseClockText(value);
     if (!options.clock) {
@@ -58,12 +64,18 @@ void CheckCombination(const ReplayOptions& options, bool log_only_option) {
     if (options.log) throw InputError(*options.log + ": give a log or --script, not both");
     if (log_only_option) {
       throw InputError(
-          "--script: --chunk-size, --capture, --set, --clock and --summary are "
-          "for a log replay");
+          "--script: --chunk-size, --capture, --set, --clock, --profile, --settings and "
+          "--summary are for a log replay");
     }
     return;
   }
   if (options.trace) throw InputError("--trace: only with --script FILE");
+  if (options.profile && !options.settings.empty()) {
+    throw InputError("--set: not with --profile, whose settings come from the settings store");
+  }
+  if (options.settings_file && !options.profile) {
+    throw InputError("--settings: only with --profile NAME");
+  }
   if (!options.log)
     throw InputError("replay: expected a LOG file, '-' or --script FILE --trace OUT");
 }
@@ -137,6 +149,10 @@ std::string ReplayUsage() {
          "                     Shout Imm Specials\n"
          "  --clock YYYY-MM-DDTHH:MM:SS\n"
          "                     the host's time (default: the local time at start)\n"
+         "  --profile NAME     take the settings of profile NAME from the settings\n"
+         "                     store (with the fallback to its section Default)\n"
+         "  --settings FILE    the settings store's file (default: $VESK_SETTINGS, else\n"
+         "                     $XDG_CONFIG_HOME/Korvath Communication Parser/settings.ini)\n"
          "  --summary          print the summary line also when not on a terminal\n"
          "Options for both:\n"
          "  --plugin-dir DIR   where the plugin's command file Vesk.dat lies\n"

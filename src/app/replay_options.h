@@ -27,6 +27,11 @@ struct ReplayOptions {
   std::map<std::string, std::string> settings;  // key -> value, checked
   std::optional<LocalTime> clock;
   bool summary = false;
+  // The profile whose settings come from the user's settings store (in
+  // `settings_file`, or where the store lies by default). Without a profile
+  // the settings are the defaults and --set, and the store is not touched.
+  std::optional<std::string> profile;
+  std::optional<std::filesystem::path> settings_file;
   // Where the plugin's command-definition file lies; the build's data folder
   // when not given.
   std::optional<std::filesystem::path> plugin_dir;

@@ -13,6 +13,7 @@
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "settings/persistence.h"
+#include "settings/settings_dialog.h"
 #include "settings/settings_form.h"
 
 namespace vesk {
@@ -117,41 +118,6 @@ std::vector<Assignment> CheckAssignments(const std::vector<std::string>& assignm
   return checked;
 }
 
-// A check box holds a switch's setting text: checked exactly for "1".
-bool CheckedFor(bool value) { return BoolToSetting(value) == "1"; }
-bool ValueOf(bool checked) { return SettingToBool(checked ? "1" : "0"); }
-
-// The form's general options and its grid, as the plugin fills them.
-void FillForm(Settings& form, const ProfileSettings& settings) {
-  form.SetChecked("SaveVesk", CheckedFor(settings.SaveVeskToDisk));
-  form.SetChecked("ParsingOn", CheckedFor(settings.ParsingOnAtConnect));
-  form.SetChecked("BufferDump", CheckedFor(settings.BufferDumpingEnabled));
-  form.SetChecked("TimeStampLines", CheckedFor(settings.TimeStamp));
-  form.SetText("TimeStampFormat", settings.TimeStampFormat);
-  form.SetText("Directory", settings.LogToDirectory);
-  form.SetText("Filename", settings.LogToFilename);
-  form.SetCaption("SettingsLabel", "Settings for profile " + settings.ProfileName + ":");
-  for (const Channel channel : kAllChannels) {
-    form.SetChecked(RowOf(channel).capture_box, CheckedFor(settings.Switches(channel).Capture));
-    form.SetChecked(RowOf(channel).gag_box, CheckedFor(settings.Switches(channel).Gag));
-  }
-  form.Make_Valid();
-}
-
-void ReadForm(const Settings& form, ProfileSettings& settings) {
-  settings.SaveVeskToDisk = ValueOf(form.checked("SaveVesk"));
-  settings.ParsingOnAtConnect = ValueOf(form.checked("ParsingOn"));
-  settings.BufferDumpingEnabled = ValueOf(form.checked("BufferDump"));
-  settings.TimeStamp = ValueOf(form.checked("TimeStampLines"));
-  settings.TimeStampFormat = form.text("TimeStampFormat");
-  settings.LogToDirectory = form.text("Directory");
-  settings.LogToFilename = form.text("Filename");
-  for (const Channel channel : kAllChannels) {
-    settings.Switches(channel).Capture = ValueOf(form.checked(RowOf(channel).capture_box));
-    settings.Switches(channel).Gag = ValueOf(form.checked(RowOf(channel).gag_box));
-  }
-}
-
 // Tells the user that nothing was saved to a file found broken.
 int NotSaved(const QtSettingsStore& store, std::ostream& err) {
   err << "vesk settings: nothing was saved to " << store.file().string() << ".\n";
@@ -172,9 +138,9 @@ int EditInDialog(QtSettingsStore& store, const std::string& profile, std::ostrea
   LoadProfileSettings(store, profile, settings);
   Settings form;
   form.SetTitle(std::string(kDisplayName));
-  FillForm(form, settings);
+  FillSettingsForm(form, settings);
   ui->ShowSettingsDialog(form);
-  ReadForm(form, settings);
+  ReadSettingsForm(form, settings);
   if (!store.writable()) return NotSaved(store, err);
   if (settings.ProfileName.empty()) {
     // The plugin saves nothing for a profile without a name either.

@@ -35,7 +35,7 @@ class StreamingSession final : public HostSession {
   }
   void CallCommand(std::int32_t id, const std::vector<std::string>& params) override {
     inner_->CallCommand(id, params);
-    if (id == kLogCommand && !params.empty()) log_file_ = params.front();
+    if (id == kLogCommand && !params.empty()) log_file_ = HostFilePath(params.front());
   }
   std::string CallFunction(std::int32_t id, const std::vector<std::string>& params) override {
     return inner_->CallFunction(id, params);

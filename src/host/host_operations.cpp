@@ -57,8 +57,9 @@ void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
                                    const std::vector<std::string>& params) {
   CheckFailure("CallCommand");
   if (id == kLogCommand && !params.empty()) {
-    StartWindowLog(params.front());
-    PaneOf(target).log_file = params.front();
+    const std::filesystem::path log_file = HostFilePath(params.front());
+    StartWindowLog(log_file);
+    PaneOf(target).log_file = log_file;
   } else {
     recorded_commands_.push_back(CommandRecord{target, id, params});
   }

@@ -27,6 +27,8 @@ void AppendToWindowLog(const std::filesystem::path& path, std::string_view text)
   std::ofstream file(path, std::ios::binary | std::ios::app);
   if (!file.is_open()) throw HostError("cannot open the log file " + path.string());
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // The window shows each text as a line of its own, and so does its log.
+  if (!text.ends_with('\n')) file.write("\r\n", 2);
   file.flush();
   if (!file) throw HostError("cannot write the log file " + path.string());
 }

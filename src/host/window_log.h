@@ -1,5 +1,5 @@
 // The log file of a host window: once started, everything the window shows is
-// appended to it, byte for byte.
+// appended to it, byte for byte, each text as a line as the window shows it.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,8 @@ std::filesystem::path HostFilePath(std::string_view file_name);
 // the path when it cannot be opened.
 void StartWindowLog(const std::filesystem::path& path);
 
-// Appends `text` to the log at `path`. Throws HostError naming the path when
+// Appends `text` to the log at `path`, with a CR LF unless it ends a line
+// already. Throws HostError naming the path when
 // it cannot be opened or written.
 void AppendToWindowLog(const std::filesystem::path& path, std::string_view text);
 

@@ -1,5 +1,7 @@
-// Joining the settings form to one session: the form is filled from the
-// session's settings and read back into them, then saved.
+// The settings form filled from one session's settings and read back into
+// them, then saved.
+#include "settings/settings_dialog.h"
+
 #include "plugin/vesk_plugin.h"
 #include "settings/persistence.h"
 #include "settings/settings_form.h"
@@ -22,9 +24,7 @@ bool ValueOf(bool checked) { return SettingToBool(checked ? "1" : "0"); }
 
 }  // namespace
 
-void VeskPlugin::FillSettingsDialog(const SlotIndex& index) {
-  const ProfileSettings& settings = slot(index).Settings;
-  Settings& form = settings_form_;
+void FillSettingsForm(Settings& form, const ProfileSettings& settings) {
   form.SetChecked(kSaveVesk, CheckedFor(settings.SaveVeskToDisk));
   form.SetChecked(kParsingOn, CheckedFor(settings.ParsingOnAtConnect));
   form.SetChecked(kBufferDump, CheckedFor(settings.BufferDumpingEnabled));
@@ -40,14 +40,7 @@ void VeskPlugin::FillSettingsDialog(const SlotIndex& index) {
   form.Make_Valid();
 }
 
-void VeskPlugin::ApplySettingsDialog(const SlotIndex& index) {
-  SessionSlot& session = slot(index);
-  ProfileSettings& settings = session.Settings;
-  const Settings& form = settings_form_;
-  // Switching the buffer on starts it afresh; switching it off discards it.
-  if (ValueOf(form.checked(kBufferDump)) != settings.BufferDumpingEnabled) {
-    session.DebugText.clear();
-  }
+void ReadSettingsForm(const Settings& form, ProfileSettings& settings) {
   settings.SaveVeskToDisk = ValueOf(form.checked(kSaveVesk));
   settings.ParsingOnAtConnect = ValueOf(form.checked(kParsingOn));
   settings.BufferDumpingEnabled = ValueOf(form.checked(kBufferDump));
@@ -59,7 +52,20 @@ void VeskPlugin::ApplySettingsDialog(const SlotIndex& index) {
     settings.Switches(channel).Capture = ValueOf(form.checked(RowOf(channel).capture_box));
     settings.Switches(channel).Gag = ValueOf(form.checked(RowOf(channel).gag_box));
   }
-  SaveProfileSettings(store_, settings);
+}
+
+void VeskPlugin::FillSettingsDialog(const SlotIndex& index) {
+  FillSettingsForm(settings_form_, slot(index).Settings);
+}
+
+void VeskPlugin::ApplySettingsDialog(const SlotIndex& index) {
+  SessionSlot& session = slot(index);
+  // Switching the buffer on starts it afresh; switching it off discards it.
+  if (ValueOf(settings_form_.checked(kBufferDump)) != session.Settings.BufferDumpingEnabled) {
+    session.DebugText.clear();
+  }
+  ReadSettingsForm(settings_form_, session.Settings);
+  SaveProfileSettings(store_, session.Settings);
 }
 
 }  // namespace vesk

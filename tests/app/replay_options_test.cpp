@@ -102,8 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "x: give a log or --script, not both"},
         BadOptions{"ScriptWithLogOption",
                    {"--script", "a", "--trace", "b", "--set", "TellGag=1"},
-                   "--script: --chunk-size, --capture, --set, --clock and --summary are for a log "
-                   "replay"},
+                   "--script: --chunk-size, --capture, --set, --clock, --profile, --settings and "
+                   "--summary are for a log replay"},
+        BadOptions{"SetWithProfile",
+                   {"--profile", "Mage", "--set", "TellGag=1", "x.log"},
+                   "--set: not with --profile, whose settings come from the settings store"},
+        BadOptions{"SettingsWithoutProfile",
+                   {"--settings", "s.ini", "x.log"},
+                   "--settings: only with --profile NAME"},
         BadOptions{"TwoLogs", {"x", "y"}, "y: only one log can be replayed at a time"}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include "plugin/platform_error.h"
@@ -67,17 +70,27 @@ TEST_F(ConnectTest, ADisabledProfileOffersTheOnLink) {
 }
 
 TEST_F(ConnectTest, LogsTheCaptureWindowToADatedFile) {
+  // The host takes a backslash, as the dialog ends a directory, for a
+  // directory separator.
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "vesk-logs";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(folder / "Dec2226.txt");
   Set("SaveVeskToDisk", "1");
-  Set("LogToDirectory", "C:\\logs");
+  Set("LogToDirectory", folder.string().c_str());
   Set("LogToFilename", "mmmddyy.TXT");
   harness_.host.SetClock({2026, 12, 22, 14, 5, 9});
   harness_.Open(1, 1);
   Connect();
   const std::vector<std::string> log = harness_.TakeLog();
   ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[3], "CallCommand window Vesk 101 [C:\\logs\\Dec2226.txt]");
-  EXPECT_EQ(harness_.store.Read(kApp, "Default", "LogToDirectory", ""), "C:\\logs\\");
+  EXPECT_EQ(log[3], "CallCommand window Vesk 101 [" + folder.string() + "\\Dec2226.txt]");
+  EXPECT_EQ(harness_.store.Read(kApp, "Default", "LogToDirectory", ""), folder.string() + "\\");
   EXPECT_EQ(harness_.store.Read(kApp, "Default", "LogToFilename", ""), "mmmddyy");
+
+  harness_.Mud(1, "> Bob narrates 'hi'\r\n> Ann chats 'yo'\r\n> ");
+  std::ifstream file(folder / "Dec2226.txt", std::ios::binary);
+  const std::string logged((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(logged, "\x1b[0mBob narrates 'hi'\r\nAnn chats 'yo'\r\n");
 }
 
 TEST_F(ConnectTest, AReconnectUndoesVeskoffAndStartsTheConnectionAfresh) {

@@ -68,7 +68,8 @@ TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
   window->CallCommand(101, {log.string()});
   window->ShowText("a\r\n", 7);
   application_->Window("Vesk")->ShowText(std::string("b\0\xff", 3), 7);
-  EXPECT_EQ(ReadFile(log), std::string("earlier\r\na\r\nb\0\xff", 15));
+  // Each text is a line of the log, as of the window.
+  EXPECT_EQ(ReadFile(log), std::string("earlier\r\na\r\nb\0\xff\r\n", 17));
   EXPECT_EQ(host_.FindWindow("Vesk")->log_file, log);
   EXPECT_TRUE(host_.recorded_commands().empty());
   EXPECT_EQ(observer_.lines.at(1), "CallCommand window:Vesk 101 " + log.string());
