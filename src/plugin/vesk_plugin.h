@@ -96,8 +96,7 @@ class VeskPlugin final : public IzMUDPlugin {
   void ShowMessage(const std::string& text, bool critical);
   void SendToCaptureWindow(const std::string& text);
   std::string TimeStamp(const std::string& pattern);
-  void UpdateEchoState(SessionSlot& slot, const std::string& chunk);
-  void FilterChunk(SessionSlot& slot, std::string& chunk);
+  void FilterChunk(SessionSlot& session, std::string& chunk);
   void WriteDumpFile(SlotIndex index);
   void FillSettingsDialog(const SlotIndex& index);
   void ApplySettingsDialog(const SlotIndex& index);
