@@ -20,7 +20,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // Held-back lines without a CR of their own come out of the cut as they
   // went in, and none is a prompt: take them as they are.
   for (const SessionSlot::KnownLine& line : known) {
-    lines.push_back({text.rest().substr(0, line.length), line.has_escape, true});
+    lines.push_back({text.rest().substr(0, line.length), line.has_escape, true, true});
     text.Consume(line.length + kCRLF.size());
   }
   const auto end_block = [&](std::string_view prompt) {
@@ -41,23 +41,30 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
       text.Consume(prompt);
       continue;
     }
-    // The line end's length, as NextPromptBlock decides it.
+    // The line end's length, as NextPromptBlock decides it. CR LF after a
+    // line without a bare return, by far the most common, is two characters.
     std::string_view line = rest.substr(0, end - 1);
     const int c1 = CharAt(rest, end - 1);
     const int c2 = CharAt(rest, end);
-    const int c3 = CharAt(rest, end + 1);
-    const int c4 = CharAt(rest, end + 2);
-    const bool bare_return_cr = line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) &&
-                                c1 == kCR;
-    const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
-                               (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) ||
-                               bare_return_cr;
-    const std::size_t taken = one_character ? end : end + 1;
-    if (bare_return_cr) line = rest.substr(0, end);
+    std::size_t taken = end + 1;
+    bool crlf_follows = true;
+    if (c1 != kCR || c2 != kLF || scan.has_bare_return) {
+      const int c3 = CharAt(rest, end + 1);
+      const int c4 = CharAt(rest, end + 2);
+      const bool bare_return_cr =
+          line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) && c1 == kCR;
+      const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
+                                 (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) ||
+                                 bare_return_cr;
+      if (one_character) taken = end;
+      // Only a two-character line end that starts with CR is CR LF.
+      crlf_follows = c1 == kCR && !one_character;
+      if (bare_return_cr) line = rest.substr(0, end);
+    }
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {
-      lines.push_back({line, scan.has_escape, !scan.has_bare_return});
+      lines.push_back({line, scan.has_escape, !scan.has_bare_return, crlf_follows});
       text.Consume(taken);
       continue;
     }

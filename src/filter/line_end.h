@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vesk {
 
 inline constexpr char kCR = '\r';
@@ -24,7 +28,7 @@ struct LineScan {
   bool has_escape = false;       // an ESC stands before `end`
   bool has_bare_return = false;  // a CR NUL stands before `end`
 };
-LineScan ScanLineEnd(std::string_view text);
+inline LineScan ScanLineEnd(std::string_view text);
 
 // When `text` holds a counted line end, sets `line` to the text before it and
 // returns true; otherwise returns false and leaves `line` unchanged.
@@ -43,6 +47,64 @@ constexpr std::size_t FirstFound(std::size_t a, std::size_t b) {
 inline std::size_t PositionOf(std::string_view text, std::string_view needle) {
   const std::size_t found = text.find(needle);
   return found == std::string_view::npos ? 0 : found + 1;
+}
+
+namespace line_end_detail {
+
+// The index of the first LF or CR of `text` at or after `from`, or its size;
+// `escape` is set when an ESC stands on the way. Every byte the game sends
+// passes here, so it looks at 16 bytes at a time where the processor can.
+inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bool& escape) {
+  constexpr char kEscape = '\x1b';
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8(kLF);
+  const __m128i cr = _mm_set1_epi8(kCR);
+  const __m128i esc = _mm_set1_epi8(kEscape);
+  for (; from + 16 <= size; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const unsigned breaks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+    const unsigned escapes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, esc)));
+    if (breaks != 0) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(breaks));
+      if ((escapes & ((1u << first) - 1)) != 0) escape = true;
+      return from + first;
+    }
+    if (escapes != 0) escape = true;
+  }
+#endif
+  for (; from < size; ++from) {
+    const char c = data[from];
+    if (c == kLF || c == kCR) return from;
+    if (c == kEscape) escape = true;
+  }
+  return size;
+}
+
+}  // namespace line_end_detail
+
+// Inline, as the filter calls it once for every line.
+inline LineScan ScanLineEnd(std::string_view text) {
+  using line_end_detail::FindLineBreakByte;
+  // The first LF or qualifying CR decides: when it is the text's final line
+  // end, every later candidate lies at the very end as well and is not
+  // counted either, so one forward scan is enough.
+  LineScan scan;
+  const std::size_t n = text.size();
+  for (std::size_t i = FindLineBreakByte(text, 0, scan.has_escape); i < n;
+       i = FindLineBreakByte(text, i + 2, scan.has_escape)) {
+    if (text[i] == kCR && i + 1 < n && text[i + 1] == kNUL) {
+      scan.has_bare_return = true;  // a bare return stays inside its line
+      continue;
+    }
+    const char pair = text[i] == kLF ? kCR : kLF;
+    const bool final_end = i + 1 == n || (i + 2 == n && text[i + 1] == pair);
+    if (!final_end) scan.end = i + 1;
+    return scan;
+  }
+  return scan;
 }
 
 }  // namespace vesk

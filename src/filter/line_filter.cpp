@@ -28,7 +28,7 @@ LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& pl
                        const TimeStampSource& time_stamp)
     : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
 
-void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
+LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain) {
   slot_.LineSincePrompt = true;
   const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
@@ -42,12 +42,58 @@ void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::
   if (verdict.matched && verdict.gag) {
     // Keep a colour reset, so that a colour the gagged line ended does not
     // run on into the lines after it.
-    if (line.find(kColourReset) != std::string_view::npos) output.append(kColourReset);
+    return line.find(kColourReset) != std::string_view::npos ? Shown::kColourReset
+                                                               : Shown::kNothing;
+  }
+  if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
+  return Shown::kLine;
+}
+
+void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
+  switch (JudgeLine(line, plain)) {
+    case Shown::kLine:
+      output.append(line).append(kCRLF);
+      break;
+    case Shown::kColourReset:
+      output.append(kColourReset);
+      break;
+    case Shown::kNothing:
+      break;
+  }
+}
+
+void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
+                            std::string& output) {
+  switch (JudgeLine(line.text, plain)) {
+    case Shown::kLine:
+      if (line.crlf_follows) {
+        Append({line.text.data(), line.text.size() + kCRLF.size()}, run, output);
+      } else {
+        Flush(run, output);
+        output.append(line.text).append(kCRLF);
+      }
+      break;
+    case Shown::kColourReset:
+      Flush(run, output);
+      output.append(kColourReset);
+      break;
+    case Shown::kNothing:
+      break;
+  }
+}
+
+void LineFilter::Append(std::string_view text, Run& run, std::string& output) {
+  if (run.begin + run.size == text.data()) {
+    run.size += text.size();
     return;
   }
-  output.append(line);
-  output.append(kCRLF);
-  if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
+  Flush(run, output);
+  run = {text.data(), text.size()};
+}
+
+void LineFilter::Flush(Run& run, std::string& output) {
+  if (run.size != 0) output.append(run.begin, run.size);
+  run = {};
 }
 
 void LineFilter::AppendBlock(std::string_view block, std::string& output) {
@@ -57,26 +103,32 @@ void LineFilter::AppendBlock(std::string_view block, std::string& output) {
     HandleLine(next.line, StripColourCodesView(next.line, scratch_), output);
     block.remove_prefix(next.length);
   }
-  AppendPrompt(start, block, output);
+  Run run;
+  AppendPrompt(start, block, run, output);
 }
 
 void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_view prompt,
                              std::string& output) {
   const std::size_t start = output.size();
+  Run run;
   for (const BlockLine& line : lines) {
-    HandleLine(line.text, StripColourCodesView(line.text, line.has_escape, scratch_), output);
+    HandleLine(line, StripColourCodesView(line.text, line.has_escape, scratch_), run, output);
   }
-  AppendPrompt(start, prompt, output);
+  AppendPrompt(start, prompt, run, output);
 }
 
-void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, std::string& output) {
+void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, Run& run,
+                              std::string& output) {
   if (!slot_.VisibleLineSincePrompt && slot_.LineSincePrompt) {
     // Only gagged or blank lines came since the last prompt: drop them, and
     // the prompt too unless it carries a bare-return mark.
+    run = {};
     output.resize(start);
     if (BareReturnMarkEnd(prompt) == 0) return;
   }
-  output.append(prompt);
+  // The prompt mostly stands right after the block's last line.
+  Append(prompt, run, output);
+  Flush(run, output);
 }
 
 std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
@@ -95,12 +147,14 @@ std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
 
 std::size_t LineFilter::AppendTail(const std::vector<BlockLine>& lines, std::string& output) {
   std::size_t handled = 0;
+  Run run;
   for (; handled < lines.size(); ++handled) {
     const BlockLine& line = lines[handled];
     const std::string_view plain = StripColourCodesView(line.text, line.has_escape, scratch_);
     if (plain.empty() && !slot_.VisibleLineSincePrompt) break;
-    HandleLine(line.text, plain, output);
+    HandleLine(line, plain, run, output);
   }
+  Flush(run, output);
   return handled;
 }
 

@@ -34,6 +34,7 @@ struct BlockLine {
   std::string_view text;    // without its line end
   bool has_escape = false;  // whether it holds an ESC, so colour codes may need stripping
   bool without_cr = false;  // whether it holds no CR, as a bare return
+  bool crlf_follows = false;  // whether CR LF stands right after `text` where it lies
 };
 
 // The filter of one chunk for one session. It reads the session's switches,
@@ -65,9 +66,27 @@ class LineFilter {
   void AppendReleased(std::string_view text, std::string& output);
 
  private:
+  // What the main window shows of a handled line.
+  enum class Shown { kLine, kColourReset, kNothing };
+
+  // Text still to be appended to the output: kept lines that stand one
+  // after the other in the working text, each with its CR LF, are copied
+  // in one go.
+  struct Run {
+    const char* begin = nullptr;
+    std::size_t size = 0;
+  };
+
+  // Handles one line: sets the session's flags, captures it, and says what
+  // is shown of it.
+  Shown JudgeLine(std::string_view line, std::string_view plain);
   void HandleLine(std::string_view line, std::string_view plain, std::string& output);
-  // Ends a block whose lines were appended to `output` from `start` on.
-  void AppendPrompt(std::size_t start, std::string_view prompt, std::string& output);
+  void HandleLine(const BlockLine& line, std::string_view plain, Run& run, std::string& output);
+  static void Append(std::string_view text, Run& run, std::string& output);
+  static void Flush(Run& run, std::string& output);
+  // Ends a block whose lines were appended to `output` (and `run`) from
+  // `start` on.
+  void AppendPrompt(std::size_t start, std::string_view prompt, Run& run, std::string& output);
 
   SessionSlot& slot_;
   std::string& captured_;

@@ -45,6 +45,7 @@ void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
   std::string& output = buffers_.output;
   std::string& captured = buffers_.captured;
   output.clear();
+  output.reserve(working.rest().size());  // the output is seldom longer than its input
   captured.clear();
   const TimeStampSource time_stamp = [this](const std::string& pattern) {
     return TimeStamp(pattern);

@@ -125,6 +125,9 @@ bool StartsWithStatusPrompt(std::string_view text) {
       }
     }
     case 'I': {
+      // A number written back starts with a digit or a minus: most words
+      // after an I stop here.
+      if (text.size() < 2 || !(IsDigit(text[1]) || text[1] == '-')) return false;
       const std::size_t space = PositionOf(text, " ");
       return space >= 2 && IsCanonicalNumber(text.substr(1, space - 2));
     }
@@ -151,24 +154,7 @@ std::size_t PromptLength(std::string_view text) {
   return PromptLength(text, HoldsBareReturn(text));
 }
 
-std::size_t PromptLength(std::string_view text, bool holds_bare_return) {
-  if (text.empty()) return 0;
-  // Most lines start with a character that no prompt starts with.
-  switch (text.front()) {
-    case '*':
-    case 'o':
-    case 'S':
-    case 'R':
-    case ' ':
-    case 'I':  // status markers
-    case '>':
-    case ']':  // short prompts
-    case '\xFF':
-    case 'P':  // passphrase prompts
-      break;
-    default:
-      if (!holds_bare_return) return 0;
-  }
+std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return) {
   if (StartsWithStatusPrompt(text)) {
     if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
     const std::size_t end = PositionOf(text, kStatusEnd);

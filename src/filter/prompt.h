@@ -12,9 +12,35 @@ namespace vesk {
 // begins with none.
 std::size_t PromptLength(std::string_view text);
 
+// Whether a prompt other than a bare-return mark may start with `c`: most
+// lines start otherwise, and are told apart by their first character alone.
+constexpr bool MayStartPrompt(char c) {
+  switch (c) {
+    case '*':
+    case 'o':
+    case 'S':
+    case 'R':
+    case ' ':
+    case 'I':  // status markers
+    case '>':
+    case ']':  // short prompts
+    case '\xFF':
+    case 'P':  // passphrase prompts
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The part of PromptLength that looks further than the first character.
+std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return);
+
 // The same for a text of which the caller knows whether it holds the bare
 // return pair CR NUL; without one, the bare-return rule cannot apply.
-std::size_t PromptLength(std::string_view text, bool holds_bare_return);
+inline std::size_t PromptLength(std::string_view text, bool holds_bare_return) {
+  if (text.empty() || (!holds_bare_return && !MayStartPrompt(text.front()))) return 0;
+  return PromptLengthSlow(text, holds_bare_return);
+}
 
 // Whether `text` begins with one of the game's status markers.
 bool StartsWithStatusPrompt(std::string_view text);
