@@ -108,15 +108,8 @@ bool Matches(const ChannelPhrases& phrases, std::string_view raw_line, std::stri
 
 }  // namespace
 
-Classification ClassifyLine(std::string_view raw_line, std::string_view plain_line,
-                            const ProfileSettings& settings) {
-  // Only a line that ends in a closing quote, or in one and a full stop,
-  // can carry a message; most lines end otherwise and stop here.
-  if (plain_line.empty()) return {};
-  const char last = plain_line.back();
-  const bool closes_quote = last == '\'' || (last == '.' && plain_line.size() >= 2 &&
-                                             plain_line[plain_line.size() - 2] == '\'');
-  if (!closes_quote) return {};
+Classification ClassifyMessage(std::string_view raw_line, std::string_view plain_line,
+                               const ProfileSettings& settings) {
   const std::size_t quote_opening = FirstQuoteOpening(raw_line);
   for (const ChannelPhrases& phrases : kPhrases) {
     const ChannelSwitches& switches = settings.Switches(phrases.channel);

@@ -15,9 +15,26 @@ struct Classification {
   bool gag = false;      // meaningful only when matched
 };
 
+// Only a line that ends in a closing quote, or in one and a full stop, can
+// carry a message; most lines end otherwise.
+constexpr bool MayCarryMessage(std::string_view plain_line) {
+  if (plain_line.empty()) return false;
+  const char last = plain_line.back();
+  return last == '\'' ||
+         (last == '.' && plain_line.size() >= 2 && plain_line[plain_line.size() - 2] == '\'');
+}
+
+// ClassifyLine for a line that may carry a message.
+Classification ClassifyMessage(std::string_view raw_line, std::string_view plain_line,
+                               const ProfileSettings& settings);
+
 // `raw_line` is the line as received, without its line end; `plain_line` the
 // same without colour sequences. Only channels with a switch on are tested.
-Classification ClassifyLine(std::string_view raw_line, std::string_view plain_line,
-                            const ProfileSettings& settings);
+// Inline, so that most lines are told apart without a call.
+inline Classification ClassifyLine(std::string_view raw_line, std::string_view plain_line,
+                                   const ProfileSettings& settings) {
+  if (!MayCarryMessage(plain_line)) return {};
+  return ClassifyMessage(raw_line, plain_line, settings);
+}
 
 }  // namespace vesk

@@ -15,7 +15,6 @@ namespace {
 constexpr std::string_view kPagerText = " Press <Return> to continue, q to quit *>";
 static_assert(kPagerText.size() == 41);
 
-constexpr std::string_view kStatusEnd = " > ";
 constexpr std::string_view kNewPassphrase = "\xFF\xFB\x01 Enter a new passphrase: ";
 constexpr std::string_view kRetypePassphrase = "Please retype passphrase: ";
 
@@ -79,6 +78,22 @@ bool IsCanonicalNumber(std::string_view span) {
       std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 15);
   if (error != std::errc()) return false;
   return std::string_view(text.data(), static_cast<std::size_t>(end - text.data())) == span;
+}
+
+// PositionOf (text, " > "): the first ">" with a blank on each side, found
+// by its ">", which a status prompt holds once, where its blanks are many.
+std::size_t StatusEndPosition(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin + 1;  // the ">" of a first " > " stands second at the earliest
+  while (at + 1 < end) {
+    const void* found = std::memchr(at, '>', static_cast<std::size_t>(end - 1 - at));
+    if (found == nullptr) return 0;
+    const char* const arrow = static_cast<const char*>(found);
+    if (arrow[-1] == ' ' && arrow[1] == ' ') return static_cast<std::size_t>(arrow - begin);
+    at = arrow + 1;
+  }
+  return 0;
 }
 
 bool HoldsBareReturn(std::string_view text) {
@@ -157,7 +172,7 @@ std::size_t PromptLength(std::string_view text) {
 std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return) {
   if (StartsWithStatusPrompt(text)) {
     if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
-    const std::size_t end = PositionOf(text, kStatusEnd);
+    const std::size_t end = StatusEndPosition(text);
     return end > 0 ? end + 2 : 0;
   }
   if (text.starts_with("> ") || text.starts_with("] ")) return 2;

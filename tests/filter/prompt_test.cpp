@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cctype>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace vesk {
 namespace {
@@ -74,6 +79,83 @@ TEST(StartsWithStatusPromptTest, KnowsEveryMarker) {
   }
   for (const char* text : {"*x", "HP:", " HP", "I051 ", "I ", "", "x > "}) {
     EXPECT_FALSE(StartsWithStatusPrompt(text)) << text;
+  }
+}
+
+// The rules for a prompt taken word by word, without the shortcuts.
+bool IsCanonicalTheLongWay(const std::string& span) {
+  std::size_t i = 0;
+  if (i < span.size() && (span[i] == '+' || span[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < span.size() && std::isdigit(static_cast<unsigned char>(span[i]))) ++i, ++digits;
+  if (i < span.size() && span[i] == '.') {
+    ++i;
+    while (i < span.size() && std::isdigit(static_cast<unsigned char>(span[i]))) ++i, ++digits;
+  }
+  if (digits == 0) i = 0;
+  if (digits > 0 && i < span.size() && (span[i] == 'e' || span[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < span.size() && (span[j] == '+' || span[j] == '-')) ++j;
+    if (j < span.size() && std::isdigit(static_cast<unsigned char>(span[j]))) {
+      while (j < span.size() && std::isdigit(static_cast<unsigned char>(span[j]))) ++j;
+      i = j;
+    }
+  }
+  double value = i == 0 ? 0.0 : std::strtod(span.substr(0, i).c_str(), nullptr);
+  if (value == 0.0) value = 0.0;
+  char written[64];
+  std::snprintf(written, sizeof written, "%.15g", value);
+  return span == written;
+}
+
+bool StartsWithStatusTheLongWay(const std::string& text) {
+  for (const char* marker : {"* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:",
+                             " MV:", " > "}) {
+    if (text.rfind(marker, 0) == 0) return true;
+  }
+  if (text.empty() || text[0] != 'I') return false;
+  const std::size_t space = text.find(' ');
+  return space != std::string::npos && space >= 1 && IsCanonicalTheLongWay(text.substr(1, space - 1));
+}
+
+std::size_t PromptLengthTheLongWay(const std::string& text) {
+  if (StartsWithStatusTheLongWay(text)) {
+    if (text.substr(1, 41) == kPager) return 42;
+    const std::size_t p = text.find(" > ");
+    return p == std::string::npos ? 0 : p + 3;
+  }
+  if (text.rfind("> ", 0) == 0 || text.rfind("] ", 0) == 0) return 2;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] != '\r' || text[i + 1] != '\0') continue;
+    if (std::string(" -=+*").find(text[i + 2]) != std::string::npos) return i + 3;
+    if (text[i + 2] == '\r') return i + 2;
+  }
+  if (text == "\xFF\xFB\x01 Enter a new passphrase: " || text == "Please retype passphrase: ") {
+    return text.size();
+  }
+  return 0;
+}
+
+TEST(PromptLengthTest, AgreesWithTheLongWayOnRandomTexts) {
+  const std::vector<std::string> pieces = {
+      "* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:", " MV:", " > ", ">", " ",
+      "I", "5", "-", "0", ".", "e", "+", "x", "\r\0"s, "\r\0-"s, "\r", "\0"s, "] ", "> ",
+      "*", "P", kPager, "Please retype passphrase: ", "\xFF\xFB\x01 Enter a new passphrase: "};
+  std::uint64_t state = 4242;
+  for (int round = 0; round < 30000; ++round) {
+    std::string text;
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::size_t count = (state >> 33) % 7;
+    for (std::size_t i = 0; i < count; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      text += pieces[(state >> 33) % pieces.size()];
+    }
+    const std::size_t expected = PromptLengthTheLongWay(text);
+    ASSERT_EQ(PromptLength(text), expected) << testing::PrintToString(text);
+    const bool holds_bare_return = text.find("\r\0"s) != std::string::npos;
+    ASSERT_EQ(PromptLength(text, holds_bare_return), expected) << testing::PrintToString(text);
+    ASSERT_EQ(StartsWithStatusPrompt(text), StartsWithStatusTheLongWay(text))
+        << testing::PrintToString(text);
   }
 }
 
