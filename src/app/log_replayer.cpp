@@ -53,6 +53,9 @@ class MessageReporter final : public HostObserver {
     std::fprintf(messages_, "vesk: %s: %s\n", icon == MessageIcon::Critical ? "error" : "message",
                  text.c_str());
   }
+  void OnHostWarning(const std::string& warning) override {
+    std::fprintf(messages_, "vesk: %s\n", warning.c_str());
+  }
 
  private:
   std::FILE* messages_;
@@ -77,7 +80,8 @@ class LogReplay {
         [this] {
           return MakeStreamingApplication(
               host_.CreateApplication(),
-              [this](const CallTarget& target, const std::string& text) { Show(target, text); });
+              [this](const CallTarget& target, const std::string& text) { Show(target, text); },
+              [this](const std::string& warning) { reporter_.OnHostWarning(warning); });
         },
         user_store_ ? *user_store_ : static_cast<SettingsStore&>(memory_store_), user_interface_,
         files_});

@@ -28,6 +28,7 @@ class ScriptRun {
       : host_(trace_), user_interface_(trace_), files_(trace_) {
     const std::string application(kDisplayName);
     for (const auto& [section, keys] : script.store) {
+      store_.AddSection(application, section);
       for (const auto& [key, value] : keys) store_.Put(application, section, key, value);
     }
     host_.SetCommandDefinitions(commands);

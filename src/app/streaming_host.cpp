@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/window_log.h"
+#include "plugin/platform_error.h"
 
 namespace vesk {
 namespace {
@@ -14,11 +15,22 @@ constexpr std::int32_t kLogCommand = 101;
 class StreamingSession final : public HostSession {
  public:
   StreamingSession(std::unique_ptr<HostSession> inner, CallTarget target, const ShowTextSink& sink,
-                   std::optional<std::filesystem::path>& log_file)
-      : inner_(std::move(inner)), target_(std::move(target)), sink_(sink), log_file_(log_file) {}
+                   const HostWarningSink& warn, std::optional<std::filesystem::path>& log_file)
+      : inner_(std::move(inner)),
+        target_(std::move(target)),
+        sink_(sink),
+        warn_(warn),
+        log_file_(log_file) {}
 
   void ShowText(const std::string& text, std::int32_t /*color*/) override {
-    if (log_file_) AppendToWindowLog(*log_file_, text);
+    if (log_file_) {
+      try {
+        AppendToWindowLog(*log_file_, text);
+      } catch (const HostError& error) {
+        log_file_.reset();
+        warn_(std::string(error.what()) + "; the window is no longer logged");
+      }
+    }
     sink_(target_, text);
   }
   std::int32_t SpecialChar(std::int32_t default_char) override {
@@ -35,7 +47,16 @@ class StreamingSession final : public HostSession {
   }
   void CallCommand(std::int32_t id, const std::vector<std::string>& params) override {
     inner_->CallCommand(id, params);
-    if (id == kLogCommand && !params.empty()) log_file_ = HostFilePath(params.front());
+    if (id == kLogCommand && !params.empty()) {
+      // The host has said so already when the file cannot be opened.
+      const std::filesystem::path file = HostFilePath(params.front());
+      try {
+        StartWindowLog(file);
+        log_file_ = file;
+      } catch (const HostError&) {
+        log_file_.reset();
+      }
+    }
   }
   std::string CallFunction(std::int32_t id, const std::vector<std::string>& params) override {
     return inner_->CallFunction(id, params);
@@ -45,13 +66,15 @@ class StreamingSession final : public HostSession {
   std::unique_ptr<HostSession> inner_;
   CallTarget target_;
   const ShowTextSink& sink_;
+  const HostWarningSink& warn_;
   std::optional<std::filesystem::path>& log_file_;
 };
 
 class StreamingApplication final : public HostApplication {
  public:
-  StreamingApplication(std::unique_ptr<HostApplication> inner, ShowTextSink sink)
-      : inner_(std::move(inner)), sink_(std::move(sink)) {}
+  StreamingApplication(std::unique_ptr<HostApplication> inner, ShowTextSink sink,
+                       HostWarningSink warn)
+      : inner_(std::move(inner)), sink_(std::move(sink)), warn_(std::move(warn)) {}
 
   std::int32_t SessionCount() override { return inner_->SessionCount(); }
   std::unique_ptr<HostSession> Session(std::int32_t index) override {
@@ -61,7 +84,7 @@ class StreamingApplication final : public HostApplication {
   std::unique_ptr<HostSession> Window(const std::string& name) override {
     auto window = inner_->Window(name);
     return std::make_unique<StreamingSession>(std::move(window), CallTarget::Window(name), sink_,
-                                              window_logs_[name]);
+                                              warn_, window_logs_[name]);
   }
   std::int32_t SessionID(std::int32_t handle) override { return inner_->SessionID(handle); }
 
@@ -69,11 +92,12 @@ class StreamingApplication final : public HostApplication {
   std::unique_ptr<HostSession> Wrap(std::unique_ptr<HostSession> session) {
     const std::int32_t handle = session->Handle();
     return std::make_unique<StreamingSession>(std::move(session), CallTarget::Session(handle),
-                                              sink_, session_logs_[handle]);
+                                              sink_, warn_, session_logs_[handle]);
   }
 
   std::unique_ptr<HostApplication> inner_;
   ShowTextSink sink_;
+  HostWarningSink warn_;
   std::map<std::string, std::optional<std::filesystem::path>> window_logs_;
   std::map<std::int32_t, std::optional<std::filesystem::path>> session_logs_;
 };
@@ -81,8 +105,9 @@ class StreamingApplication final : public HostApplication {
 }  // namespace
 
 std::unique_ptr<HostApplication> MakeStreamingApplication(std::unique_ptr<HostApplication> inner,
-                                                          ShowTextSink sink) {
-  return std::make_unique<StreamingApplication>(std::move(inner), std::move(sink));
+                                                          ShowTextSink sink, HostWarningSink warn) {
+  return std::make_unique<StreamingApplication>(std::move(inner), std::move(sink),
+                                                std::move(warn));
 }
 
 }  // namespace vesk

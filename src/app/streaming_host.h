@@ -19,10 +19,13 @@ namespace vesk {
 
 // Receives each text the plugin shows, with where it was shown.
 using ShowTextSink = std::function<void(const CallTarget& target, const std::string& text)>;
+// Receives what the host tells its user of its own troubles.
+using HostWarningSink = std::function<void(const std::string& warning)>;
 
 // Wraps `inner` (the simulated host's application). The window logs that the
-// plugin starts with CallCommand 101 still get every text shown in them.
+// plugin starts with CallCommand 101 still get every text shown in them; one
+// that cannot be written is reported to `warn` and no longer written.
 std::unique_ptr<HostApplication> MakeStreamingApplication(std::unique_ptr<HostApplication> inner,
-                                                          ShowTextSink sink);
+                                                          ShowTextSink sink, HostWarningSink warn);
 
 }  // namespace vesk

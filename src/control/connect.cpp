@@ -61,8 +61,6 @@ void VeskPlugin::IzMUDPlugin_OnConnect(std::int32_t H) {
   if (index == kNoSlot) return;
   SessionSlot& session = slot(index);
   session.HeldBackText.clear();
-  session.EchoOff = false;
-  session.MudTextTail.clear();
 
   FoundSession found = FindHostSession(H);
   if (!found.found) {
@@ -106,6 +104,8 @@ void VeskPlugin::IzMUDPlugin_OnConnect(std::int32_t H) {
   }
   session.PromptSeen = false;
   session.ParsingActive = settings.ParsingOnAtConnect;
+  // A new connection starts with the client echoing what is typed.
+  session.EchoOff = false;
 }
 
 }  // namespace vesk

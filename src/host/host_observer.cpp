@@ -19,4 +19,6 @@ void HostObserver::OnPluginCommandEnd(std::int32_t /*handle*/, std::int32_t /*co
                                       const std::string& /*com_str*/,
                                       const std::optional<std::string>& /*error*/) {}
 
+void HostObserver::OnHostWarning(const std::string& /*warning*/) {}
+
 }  // namespace vesk

@@ -55,6 +55,10 @@ class HostObserver {
   // The plugin wrote its dump file (RecordingDumpFileWriter).
   virtual void OnDumpFile(const std::string& name, const std::string& content);
 
+  // The host met a problem of its own that it tells its user about without
+  // failing the plugin's call, as a window log that cannot be written.
+  virtual void OnHostWarning(const std::string& warning);
+
   // Host-initiated plugin events. When a command line of session `handle`
   // (SimHost::RunCommandLine) names a plugin command, the host calls
   // IzMUDPlugin_plugCommand(handle, com_id, com_str, ""). It reports

@@ -33,7 +33,16 @@ void SimHost::ShowTextOperation(const CallTarget& target, const std::string& tex
   // The host shows each text as a line of its own.
   pane.text += text;
   if (!text.ends_with('\n')) pane.text += "\r\n";
-  if (pane.log_file) AppendToWindowLog(*pane.log_file, text);
+  if (pane.log_file) {
+    // A log that cannot be written is the host's trouble, not the plugin's:
+    // the user is told, and the window goes on unlogged.
+    try {
+      AppendToWindowLog(*pane.log_file, text);
+    } catch (const HostError& error) {
+      pane.log_file.reset();
+      observer_.OnHostWarning(std::string(error.what()) + "; the window is no longer logged");
+    }
+  }
   observer_.OnShowText(target, text, color);
 }
 
@@ -58,8 +67,12 @@ void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
   CheckFailure("CallCommand");
   if (id == kLogCommand && !params.empty()) {
     const std::filesystem::path log_file = HostFilePath(params.front());
-    StartWindowLog(log_file);
-    PaneOf(target).log_file = log_file;
+    try {
+      StartWindowLog(log_file);
+      PaneOf(target).log_file = log_file;
+    } catch (const HostError& error) {
+      observer_.OnHostWarning(std::string(error.what()) + "; the window is not logged");
+    }
   } else {
     recorded_commands_.push_back(CommandRecord{target, id, params});
   }

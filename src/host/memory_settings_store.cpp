@@ -31,6 +31,10 @@ void MemorySettingsStore::Put(const std::string& application, const std::string&
   content_[application][section][key] = value;
 }
 
+void MemorySettingsStore::AddSection(const std::string& application, const std::string& section) {
+  content_[application][section];
+}
+
 const MemorySettingsStore::Application& MemorySettingsStore::SectionsOf(
     const std::string& application) const {
   static const Application kNone;

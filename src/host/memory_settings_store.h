@@ -26,6 +26,8 @@ class MemorySettingsStore final : public SettingsStore {
   // Sets a value without the failure checks (a script's initial content).
   void Put(const std::string& application, const std::string& section, const std::string& key,
            const std::string& value);
+  // Creates a section, which then exists even while it holds no key.
+  void AddSection(const std::string& application, const std::string& section);
 
   void FailReads(bool fail) { fail_reads_ = fail; }
   void FailWrites(bool fail) { fail_writes_ = fail; }

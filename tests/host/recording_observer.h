@@ -29,6 +29,9 @@ class RecordingObserver : public HostObserver {
     lines.push_back(line);
   }
   void OnDialogShown() override { lines.push_back("Dialog shown"); }
+  void OnHostWarning(const std::string& warning) override {
+    lines.push_back("Warning " + warning);
+  }
   void OnDumpFile(const std::string& name, const std::string& content) override {
     lines.push_back("DumpFile " + name + " " + content);
   }

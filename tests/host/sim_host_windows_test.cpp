@@ -75,25 +75,29 @@ TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
   EXPECT_EQ(observer_.lines.at(1), "CallCommand window:Vesk 101 " + log.string());
 }
 
-TEST_F(SimHostWindowsTest, LogFileThatCannotBeOpenedIsAHostErrorNamingIt) {
+// A log the host cannot write is its own trouble: it tells its user and the
+// plugin's call goes through.
+TEST_F(SimHostWindowsTest, LogFileThatCannotBeOpenedIsAWarningNamingIt) {
   const std::filesystem::path log = directory_ / "missing" / "log.txt";
-  try {
-    application_->Window("Vesk")->CallCommand(101, {log.string()});
-    FAIL() << "no failure";
-  } catch (const HostError& error) {
-    EXPECT_NE(std::string(error.what()).find(log.string()), std::string::npos) << error.what();
-  }
+  application_->Window("Vesk")->CallCommand(101, {log.string()});
   EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
-  EXPECT_TRUE(observer_.lines.empty());
+  ASSERT_EQ(observer_.lines.size(), 2u);
+  EXPECT_NE(observer_.lines[0].find("Warning cannot open the log file " + log.string()),
+            std::string::npos)
+      << observer_.lines[0];
+  EXPECT_EQ(observer_.lines[1], "CallCommand window:Vesk 101 " + log.string());
 }
 
-TEST_F(SimHostWindowsTest, LogFileThatVanishesFailsTheNextShowText) {
+TEST_F(SimHostWindowsTest, LogFileThatVanishesEndsTheLogging) {
   const std::filesystem::path sub = directory_ / "sub";
   std::filesystem::create_directories(sub);
   std::unique_ptr<HostSession> window = application_->Window("Vesk");
   window->CallCommand(101, {(sub / "log.txt").string()});
   std::filesystem::remove_all(sub);
-  EXPECT_THROW(window->ShowText("lost\r\n", 7), HostError);
+  window->ShowText("shown\r\n", 7);
+  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
+  EXPECT_EQ(host_.FindWindow("Vesk")->text, "shown\r\n");
+  EXPECT_TRUE(observer_.lines.at(1).starts_with("Warning cannot open the log file"));
 }
 
 TEST_F(SimHostWindowsTest, OtherCommandsAreRecordedAndReported) {
