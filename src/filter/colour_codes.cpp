@@ -2,43 +2,84 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vesk {
 
-void StripColourCodes(std::string_view text, std::string& plain) {
-  plain.clear();
+namespace {
+
+// Writes `text` without its short colour sequences to `out`, which has room
+// for all of `text`, and returns the length written. Where the processor
+// can, 16 characters at a time are copied and searched for an ESC; as the
+// output never runs ahead of the input, each store stays inside `out`.
+std::size_t StripInto(std::string_view text, char* out) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  char* put = out;
   std::size_t i = 0;
-  while (i < text.size()) {
-    const void* found = std::memchr(text.data() + i, kESC, text.size() - i);
-    const std::size_t esc =
-        found == nullptr ? text.size() : static_cast<const char*>(found) - text.data();
-    plain.append(text, i, esc - i);
-    i = esc;
-    if (i == text.size()) break;
-    if (i + 1 < text.size() && text[i + 1] == '[') {
-      if (i + 3 < text.size() && text[i + 3] == 'm') {
+  while (i < size) {
+#if defined(__SSE2__)
+    if (i + 16 <= size) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(put), bytes);
+      const unsigned escapes =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kESC))));
+      if (escapes == 0) {
+        i += 16;
+        put += 16;
+        continue;
+      }
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(escapes));
+      i += first;
+      put += first;
+    } else
+#endif
+    {
+      // The last few characters: up to the next ESC in one copy.
+      const void* found = std::memchr(data + i, kESC, size - i);
+      const std::size_t esc = found == nullptr ? size : static_cast<const char*>(found) - data;
+      std::memcpy(put, data + i, esc - i);
+      put += esc - i;
+      i = esc;
+      if (i == size) break;
+    }
+    // An ESC at i.
+    if (i + 1 < size && data[i + 1] == '[') {
+      if (i + 3 < size && data[i + 3] == 'm') {
         i += 4;
-      } else if (i + 4 < text.size() && text[i + 4] == 'm') {
+      } else if (i + 4 < size && data[i + 4] == 'm') {
         i += 5;
       } else {
-        plain.append(text, i, 2);
+        *put++ = kESC;
+        *put++ = '[';
         i += 2;
       }
     } else {
-      plain.push_back(kESC);
+      *put++ = kESC;
       ++i;
     }
   }
+  return static_cast<std::size_t>(put - out);
+}
+
+}  // namespace
+
+void StripColourCodes(std::string_view text, std::string& plain) {
+  plain.resize(text.size());
+  plain.resize(StripInto(text, plain.data()));
 }
 
 std::string_view StripColourCodesView(std::string_view text, std::string& scratch) {
   return StripColourCodesView(text, text.find(kESC) != std::string_view::npos, scratch);
 }
 
-std::string_view StripColourCodesView(std::string_view text, bool holds_escape,
-                                      std::string& scratch) {
-  if (!holds_escape) return text;
-  StripColourCodes(text, scratch);
-  return scratch;
+std::string_view StripEscapedColourCodesView(std::string_view text, std::string& scratch) {
+  // The scratch only grows, so that it is not cleared for every line; the
+  // view covers what this line left in it.
+  if (scratch.size() < text.size()) scratch.resize(text.size());
+  return {scratch.data(), StripInto(text, scratch.data())};
 }
 
 std::string StripColourCodes(std::string_view text) {

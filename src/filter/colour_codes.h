@@ -17,10 +17,16 @@ std::string StripColourCodes(std::string_view text);
 void StripColourCodes(std::string_view text, std::string& plain);
 
 // The same as a view: `text` itself when it holds no ESC, else the stripped
-// text in `scratch`.
+// text at the front of `scratch`, valid until `scratch` is used again.
 std::string_view StripColourCodesView(std::string_view text, std::string& scratch);
-// The same for a text of which the caller knows whether it holds an ESC.
-std::string_view StripColourCodesView(std::string_view text, bool holds_escape,
-                                      std::string& scratch);
+// The same for a text that holds an ESC.
+std::string_view StripEscapedColourCodesView(std::string_view text, std::string& scratch);
+
+// The same for a text of which the caller knows whether it holds an ESC;
+// inline, as most lines hold none.
+inline std::string_view StripColourCodesView(std::string_view text, bool holds_escape,
+                                             std::string& scratch) {
+  return holds_escape ? StripEscapedColourCodesView(text, scratch) : text;
+}
 
 }  // namespace vesk

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace vesk {
 namespace {
 
@@ -25,6 +29,46 @@ TEST(StripColourCodesTest, RemovesOnlyShortSequences) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StripColourCodes(c.text), c.plain) << testing::PrintToString(c.text);
+  }
+}
+
+// The walk over the text, character by character.
+std::string StripTheLongWay(const std::string& text) {
+  std::string plain;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "\x1b[") == 0) {
+      if (i + 3 < text.size() && text[i + 3] == 'm') {
+        i += 4;
+      } else if (i + 4 < text.size() && text[i + 4] == 'm') {
+        i += 5;
+      } else {
+        plain += text.substr(i, 2);
+        i += 2;
+      }
+    } else {
+      plain += text[i];
+      i += 1;
+    }
+  }
+  return plain;
+}
+
+TEST(StripColourCodesTest, AgreesWithTheLongWayOnRandomTexts) {
+  const std::vector<std::string> pieces = {"\x1b", "[", "m", "0", "1;", "32", "hi", " ", "\x1b[0m"};
+  std::string scratch;  // reused, so that a longer earlier line stands behind a shorter one
+  std::uint64_t state = 31;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::size_t count = (state >> 33) % 10;
+    for (std::size_t i = 0; i < count; ++i) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      text += pieces[(state >> 33) % pieces.size()];
+    }
+    const std::string expected = StripTheLongWay(text);
+    ASSERT_EQ(StripColourCodes(text), expected) << testing::PrintToString(text);
+    ASSERT_EQ(StripColourCodesView(text, scratch), expected) << testing::PrintToString(text);
   }
 }
 
