@@ -35,7 +35,9 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     const LineScan scan = ScanLineEnd(rest);
     const std::size_t end = scan.end;
     if (end == 0) {
-      const std::size_t prompt = PromptLength(rest);
+      // With no line end the scan went over all of the rest, so it knows
+      // whether a bare return stands in it.
+      const std::size_t prompt = PromptLength(rest, scan.has_bare_return);
       if (prompt == 0) break;
       end_block(rest.substr(0, prompt));
       text.Consume(prompt);
@@ -77,12 +79,24 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // No prompt is left: the gathered lines, ended by CR LF, and the
   // unfinished rest are the tail, of which what has to wait is held back.
   const std::size_t handled = filter.AppendTail(lines, output);
-  held.clear();
-  for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(handled); line != lines.end();
-       ++line) {
-    held.append(line->text).append(kCRLF);
+  // What waits: the lines from `handled` on, each with its CR LF, and the
+  // unfinished rest. Mostly they stand so in the working text already and
+  // are copied in one go.
+  const std::string_view rest = text.rest();
+  const char* const held_begin = handled < lines.size() ? lines[handled].text.data() : rest.data();
+  bool in_place = true;
+  for (std::size_t i = handled; i < lines.size() && in_place; ++i) {
+    const char* const next = i + 1 < lines.size() ? lines[i + 1].text.data() : rest.data();
+    in_place = lines[i].crlf_follows &&
+               lines[i].text.data() + lines[i].text.size() + kCRLF.size() == next;
   }
-  held.append(text.rest());
+  if (in_place) {
+    held.assign(held_begin, static_cast<std::size_t>(rest.data() + rest.size() - held_begin));
+  } else {
+    held.clear();
+    for (std::size_t i = handled; i < lines.size(); ++i) held.append(lines[i].text).append(kCRLF);
+    held.append(rest);
+  }
   known.clear();
   if (held.size() > kMaxHeldBackText) {
     filter.AppendReleased(held, output);

@@ -18,15 +18,15 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   SessionSlot& session = slot(index);
 
   WorkingText& working = buffers_.working;
-  working.Assign(session.HeldBackText, P);
+  const bool held_lines_known = session.HeldBackLinesFor == session.HeldBackText.size();
+  // The held-back text moves into the working text without a copy, and
+  // leaves HeldBackText empty.
+  working.AssignTaking(session.HeldBackText, P);
   // What the filter knew of the held-back text goes with it.
   buffers_.known_lines.clear();
-  if (session.HeldBackLinesFor == session.HeldBackText.size()) {
-    buffers_.known_lines.swap(session.HeldBackLines);
-  }
+  if (held_lines_known) buffers_.known_lines.swap(session.HeldBackLines);
   session.HeldBackLines.clear();
   session.HeldBackLinesFor = 0;
-  session.HeldBackText.clear();
   if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
   FollowEcho(P, session.MudTextTail, session.EchoOff);
 

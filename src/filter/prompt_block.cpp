@@ -15,6 +15,13 @@ void WorkingText::Assign(std::string_view held, std::string_view chunk) {
   start_ = 0;
 }
 
+void WorkingText::AssignTaking(std::string& held, std::string_view chunk) {
+  text_.swap(held);
+  held.clear();
+  text_.append(chunk);
+  start_ = 0;
+}
+
 void WorkingText::ReplaceFront(std::size_t count, std::string_view line_rest) {
   const std::size_t length = line_rest.size() + kCRLF.size();
   if (length > count) {

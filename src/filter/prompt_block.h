@@ -21,6 +21,10 @@ class WorkingText {
   // Replaces the content with `held` followed by `chunk`.
   void Assign(std::string_view held, std::string_view chunk);
 
+  // The same, taking over `held`'s storage instead of copying it; `held` is
+  // left empty, with the storage the text had.
+  void AssignTaking(std::string& held, std::string_view chunk);
+
   // What is left of the text.
   std::string_view rest() const { return std::string_view(text_).substr(start_); }
 
