@@ -29,7 +29,12 @@ int LastEchoCommand(std::string_view text) {
 // The last two characters of the text so far.
 void KeepTail(std::string_view chunk, std::string& tail) {
   if (chunk.size() >= 2) {
-    tail.assign(chunk.substr(chunk.size() - 2));
+    if (tail.size() == 2) {  // the usual case: overwrite, without a call
+      tail[0] = chunk[chunk.size() - 2];
+      tail[1] = chunk[chunk.size() - 1];
+    } else {
+      tail.assign(chunk.substr(chunk.size() - 2));
+    }
   } else {
     tail.append(chunk);
     if (tail.size() > 2) tail.erase(0, tail.size() - 2);
@@ -39,7 +44,9 @@ void KeepTail(std::string_view chunk, std::string& tail) {
 }  // namespace
 
 void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off) {
-  const bool border_holds_iac = tail.find(kIac) != std::string::npos;
+  // The tail is two characters at most: looked at directly.
+  bool border_holds_iac = false;
+  for (const char c : tail) border_holds_iac = border_holds_iac || c == kIac;
   if (!border_holds_iac && chunk.find(kIac) == std::string_view::npos) {
     KeepTail(chunk, tail);
     return;
