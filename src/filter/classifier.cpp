@@ -78,11 +78,20 @@ std::size_t FirstQuoteOpening(std::string_view raw_line) {
   return 0;
 }
 
+// Whether `text` holds `phrase` from index `at` on. A character from the
+// middle of the phrase is compared first: most lines differ there already,
+// and are then told apart without a call.
+bool HoldsAt(std::string_view text, std::size_t at, std::string_view phrase) {
+  const std::size_t middle = phrase.size() / 2;
+  return at + phrase.size() <= text.size() && text[at + middle] == phrase[middle] &&
+         text.substr(at, phrase.size()) == phrase;
+}
+
 // Whether an occurrence of `phrase` ends with the blank and apostrophe at
 // `quote_opening`.
 bool EndsAt(std::string_view raw_line, std::size_t quote_opening, std::string_view phrase) {
   const std::size_t end = quote_opening + 1;  // one past the apostrophe, 0-based
-  return end >= phrase.size() && raw_line.substr(end - phrase.size(), phrase.size()) == phrase;
+  return end >= phrase.size() && HoldsAt(raw_line, end - phrase.size(), phrase);
 }
 
 // A channel matches when the stripped line starts with an own form, or when
@@ -93,7 +102,7 @@ bool EndsAt(std::string_view raw_line, std::size_t quote_opening, std::string_vi
 bool Matches(const ChannelPhrases& phrases, std::string_view raw_line, std::string_view plain_line,
              std::size_t quote_opening) {
   for (const std::string_view own : phrases.own_forms) {
-    if (plain_line.starts_with(own)) return true;
+    if (HoldsAt(plain_line, 0, own)) return true;
   }
   if (quote_opening == 0) return false;
   if (phrases.channel == Channel::Shout) {
