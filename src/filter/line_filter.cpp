@@ -28,7 +28,8 @@ LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& pl
                        const TimeStampSource& time_stamp)
     : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
 
-LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain) {
+// Inline: both forms of HandleLine call it for every line.
+inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain) {
   slot_.LineSincePrompt = true;
   const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
