@@ -99,6 +99,10 @@ inline LineScan ScanLineEnd(std::string_view text) {
       scan.has_bare_return = true;  // a bare return stays inside its line
       continue;
     }
+    if (i + 2 < n) {  // far from the end, as most are: counted
+      scan.end = i + 1;
+      return scan;
+    }
     const char pair = text[i] == kLF ? kCR : kLF;
     const bool final_end = i + 1 == n || (i + 2 == n && text[i + 1] == pair);
     if (!final_end) scan.end = i + 1;
