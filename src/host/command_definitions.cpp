@@ -6,21 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/text_case.h"
 #include "plugin/platform_error.h"
 
 namespace vesk {
 namespace {
-
-bool EqualNoCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(left[i])) !=
-        std::tolower(static_cast<unsigned char>(right[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 

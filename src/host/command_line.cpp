@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "host/sim_host.h"
+#include "host/text_case.h"
 #include "plugin/platform_error.h"
 
 namespace vesk {
@@ -11,17 +12,6 @@ namespace {
 // Deep enough for any sensible nesting; an alias that runs itself stops here
 // instead of exhausting the stack.
 constexpr int kMaxAliasDepth = 32;
-
-bool EqualNoCase(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(left[i])) !=
-        std::tolower(static_cast<unsigned char>(right[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
