@@ -19,10 +19,13 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   lines.clear();
   // Held-back lines without a CR of their own come out of the cut as they
   // went in, and none is a prompt: take them as they are.
+  const char* const known_begin = text.rest().data();
+  const char* at = known_begin;
   for (const SessionSlot::KnownLine& line : known) {
-    lines.push_back({text.rest().substr(0, line.length), line.has_escape, true, true});
-    text.Consume(line.length + kCRLF.size());
+    lines.push_back({{at, line.length}, line.has_escape, true, true});
+    at += line.length + kCRLF.size();
   }
+  text.Consume(static_cast<std::size_t>(at - known_begin));
   const auto end_block = [&](std::string_view prompt) {
     filter.AppendBlock(lines, prompt, output);
     lines.clear();
