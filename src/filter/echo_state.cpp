@@ -47,17 +47,16 @@ void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off) {
   // The tail is two characters at most: looked at directly.
   bool border_holds_iac = false;
   for (const char c : tail) border_holds_iac = border_holds_iac || c == kIac;
-  if (!border_holds_iac && chunk.find(kIac) == std::string_view::npos) {
-    KeepTail(chunk, tail);
-    return;
+  if (border_holds_iac || chunk.find(kIac) != std::string_view::npos) {
+    // A command cut by the chunk border starts in the tail and ends within
+    // the chunk's first two characters; any later command lies in the chunk
+    // alone.
+    std::string border = tail;
+    border.append(chunk.substr(0, 2));
+    int verdict = LastEchoCommand(chunk);
+    if (verdict < 0) verdict = LastEchoCommand(border);
+    if (verdict >= 0) echo_off = verdict == 1;
   }
-  // A command cut by the chunk border starts in the tail and ends within the
-  // chunk's first two characters; any later command lies in the chunk alone.
-  std::string border = tail;
-  border.append(chunk.substr(0, 2));
-  int verdict = LastEchoCommand(chunk);
-  if (verdict < 0) verdict = LastEchoCommand(border);
-  if (verdict >= 0) echo_off = verdict == 1;
   KeepTail(chunk, tail);
 }
 

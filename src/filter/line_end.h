@@ -74,6 +74,26 @@ inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bo
     }
     if (escapes != 0) escape = true;
   }
+  if (from < size && size >= 16) {
+    // Fewer than 16 characters are left: look at the last 16 of the text,
+    // leaving out those before `from`, which were looked at already.
+    const std::size_t base = size - 16;
+    const unsigned skip = static_cast<unsigned>(from - base);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
+    const unsigned breaks =
+        static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)))) >>
+        skip;
+    const unsigned escapes =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, esc))) >> skip;
+    if (breaks != 0) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(breaks));
+      if ((escapes & ((1u << first) - 1)) != 0) escape = true;
+      return from + first;
+    }
+    if (escapes != 0) escape = true;
+    return size;
+  }
 #endif
   for (; from < size; ++from) {
     const char c = data[from];

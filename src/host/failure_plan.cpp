@@ -8,7 +8,7 @@ void FailurePlan::Fail(std::string operation, FailureMode mode) {
   planned_[std::move(operation)] = mode;
 }
 
-void FailurePlan::Check(std::string_view operation) {
+void FailurePlan::CheckPlanned(std::string_view operation) {
   const auto found = planned_.find(operation);
   if (found == planned_.end()) return;
   if (found->second == FailureMode::Once) planned_.erase(found);

@@ -20,9 +20,15 @@ class FailurePlan {
 
   // Throws HostError naming `operation` when it is planned to fail now; a Once
   // plan is used up by it.
-  void Check(std::string_view operation);
+  // Inline, as the host checks before every operation and mostly nothing is
+  // planned.
+  void Check(std::string_view operation) {
+    if (!planned_.empty()) CheckPlanned(operation);
+  }
 
  private:
+  void CheckPlanned(std::string_view operation);
+
   std::map<std::string, FailureMode, std::less<>> planned_;
 };
 
