@@ -14,7 +14,7 @@ std::size_t PromptLength(std::string_view text);
 
 // Whether a prompt other than a bare-return mark may start with `c`: most
 // lines start otherwise, and are told apart by their first character alone.
-constexpr bool MayStartPrompt(char c) {
+constexpr bool MayStartPromptByCase(char c) {
   switch (c) {
     case '*':
     case 'o':
@@ -30,6 +30,24 @@ constexpr bool MayStartPrompt(char c) {
     default:
       return false;
   }
+}
+
+namespace prompt_detail {
+
+// MayStartPromptByCase for every character, so that a line's first
+// character is judged with one look-up instead of a chain of comparisons.
+struct PromptStartTable {
+  bool may_start[256] = {};
+  constexpr PromptStartTable() {
+    for (int c = 0; c < 256; ++c) may_start[c] = MayStartPromptByCase(static_cast<char>(c));
+  }
+};
+inline constexpr PromptStartTable kPromptStarts;
+
+}  // namespace prompt_detail
+
+constexpr bool MayStartPrompt(char c) {
+  return prompt_detail::kPromptStarts.may_start[static_cast<unsigned char>(c)];
 }
 
 // The part of PromptLength that looks further than the first character.
