@@ -156,15 +156,15 @@ EventStep EventOf(const Json& line) {
   const auto parameters = ParametersOf(*event);
   for (const auto& [key, value] : line.items()) {
     if (key == "event") continue;
-    const ParameterSpec* spec = nullptr;
+    const ParameterSpec* declared = nullptr;
     for (const auto& parameter : parameters) {
-      if (parameter.name == key) spec = &parameter;
+      if (parameter.name == key) declared = &parameter;
     }
-    if (spec == nullptr) {
+    if (declared == nullptr) {
       throw LineFault{Quoted(name.get_ref<const std::string&>()) + " has no parameter " +
                       Quoted(key)};
     }
-    switch (spec->kind) {
+    switch (declared->kind) {
       case ParameterKind::Text:
         SetTextParameter(step.parameters, key, TextOf(value, key));
         break;
