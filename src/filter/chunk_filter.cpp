@@ -14,19 +14,31 @@ int CharAt(std::string_view text, std::size_t index) {
 
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                        std::string& output, ChunkScratch& scratch, std::string& held,
-                       std::vector<SessionSlot::KnownLine>& known) {
+                       SessionSlot::KnownLines& known) {
   std::vector<BlockLine>& lines = scratch.lines;
   lines.clear();
   // Held-back lines without a CR of their own come out of the cut as they
-  // went in, and none is a prompt: take them as they are.
-  const char* const known_begin = text.rest().data();
-  const char* at = known_begin;
-  for (const SessionSlot::KnownLine& line : known) {
-    lines.push_back({{at, line.length}, line.has_escape, true, true});
-    at += line.length + kCRLF.size();
-  }
-  text.Consume(static_cast<std::size_t>(at - known_begin));
+  // went in, and none is a prompt: they are not cut again. They join the
+  // gathered lines only when something is to be done with them, so that
+  // lines that wait chunk after chunk cost nothing per chunk.
+  const char* const front = text.rest().data();
+  bool known_waiting = !known.lines.empty();
+  text.Consume(known.length);
+  const auto gather_known = [&] {
+    if (!known_waiting) return;
+    known_waiting = false;
+    std::vector<BlockLine>& gathered = scratch.spare;
+    gathered.clear();
+    const char* at = front;
+    for (const SessionSlot::KnownLine& line : known.lines) {
+      gathered.push_back({{at, line.length}, line.has_escape, true, true});
+      at += line.length + kCRLF.size();
+    }
+    gathered.insert(gathered.end(), lines.begin(), lines.end());
+    lines.swap(gathered);
+  };
   const auto end_block = [&](std::string_view prompt) {
+    gather_known();
     filter.AppendBlock(lines, prompt, output);
     lines.clear();
     slot.VisibleLineSincePrompt = false;
@@ -81,12 +93,20 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
 
   // No prompt is left: the gathered lines, ended by CR LF, and the
   // unfinished rest are the tail, of which what has to wait is held back.
-  const std::size_t handled = filter.AppendTail(lines, output);
-  // What waits: the lines from `handled` on, each with its CR LF, and the
-  // unfinished rest. Mostly they stand so in the working text already and
-  // are copied in one go.
+  // Known lines that still wait start with the empty line that made them
+  // wait, which waits again unless a visible line has come since.
+  std::size_t handled = 0;
+  if (!known_waiting || slot.VisibleLineSincePrompt) {
+    gather_known();
+    handled = filter.AppendTail(lines, output);
+  }
+  // What waits: the known lines still waiting, the lines from `handled` on,
+  // each with its CR LF, and the unfinished rest. Mostly they stand so in
+  // the working text already and are kept where they are.
   const std::string_view rest = text.rest();
-  const char* const held_begin = handled < lines.size() ? lines[handled].text.data() : rest.data();
+  const char* const held_begin = known_waiting          ? front
+                                 : handled < lines.size() ? lines[handled].text.data()
+                                                          : rest.data();
   bool in_place = true;
   for (std::size_t i = handled; i < lines.size() && in_place; ++i) {
     const char* const next = i + 1 < lines.size() ? lines[i + 1].text.data() : rest.data();
@@ -94,17 +114,22 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                lines[i].text.data() + lines[i].text.size() + kCRLF.size() == next;
   }
   if (in_place) {
-    held.assign(held_begin, static_cast<std::size_t>(rest.data() + rest.size() - held_begin));
+    text.MoveTailInto(held_begin, held);
   } else {
     held.clear();
+    held.append(held_begin, known_waiting ? known.length : 0);
     for (std::size_t i = handled; i < lines.size(); ++i) held.append(lines[i].text).append(kCRLF);
     held.append(rest);
   }
-  known.clear();
+  if (!known_waiting) known.clear();
   if (held.size() > kMaxHeldBackText) {
     filter.AppendReleased(held, output);
     held.clear();
+    known.clear();
   } else {
+    // The lines that now wait without a CR of their own follow the known
+    // ones that still wait directly, as the first line after those is cut
+    // anew.
     for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(handled);
          line != lines.end() && line->without_cr; ++line) {
       known.push_back({static_cast<std::uint32_t>(line->text.size()), line->has_escape});

@@ -21,18 +21,19 @@ inline constexpr std::size_t kMaxHeldBackText = 65536;
 // What the pass keeps between chunks only for its storage.
 struct ChunkScratch {
   std::vector<BlockLine> lines;  // the lines of the block being cut
+  std::vector<BlockLine> spare;  // where held-back lines are put in front of them
 };
 
 // Filters `text` into `output` and leaves in `held` what is to be held back
-// for the next chunk. `known` gives the lines at the front of `text` that an earlier
-// pass already cut and held back; on return it gives those of the returned
-// text. The same as taking NextPromptBlock after NextPromptBlock,
+// for the next chunk, mostly by handing over the storage of `text`, which is
+// left empty. `known` gives the lines at the front of `text` that an earlier
+// pass already cut and held back; on return it gives those of `held`. The same as taking NextPromptBlock after NextPromptBlock,
 // giving each block to FilterBlock and clearing the session's line flags
 // after it, then FilterTail on the rest, and releasing the rest when it is
 // longer than kMaxHeldBackText; but a block's lines are filtered where they
 // stand in `text`, so that each character is looked at once for its line end.
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                        std::string& output, ChunkScratch& scratch, std::string& held,
-                       std::vector<SessionSlot::KnownLine>& known);
+                       SessionSlot::KnownLines& known);
 
 }  // namespace vesk

@@ -45,8 +45,7 @@ void KeepTail(std::string_view chunk, std::string& tail) {
 
 void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off) {
   // The tail is two characters at most: looked at directly.
-  bool border_holds_iac = false;
-  for (const char c : tail) border_holds_iac = border_holds_iac || c == kIac;
+  const bool border_holds_iac = !tail.empty() && (tail.front() == kIac || tail.back() == kIac);
   if (border_holds_iac || chunk.find(kIac) != std::string_view::npos) {
     // A command cut by the chunk border starts in the tail and ends within
     // the chunk's first two characters; any later command lies in the chunk

@@ -19,7 +19,6 @@ struct FilterBuffers {
   std::string captured;  // what goes to the capture window
   std::string plain;     // one line without its colour sequences
   std::string held;      // what waits for the next chunk
-  std::vector<SessionSlot::KnownLine> known_lines;  // of the held-back text
 };
 
 }  // namespace vesk

@@ -1,6 +1,6 @@
 // The road of one chunk of game output: held-back text in front, cut into
 // prompt blocks, filtered, and handed back to the host.
-#include <cstring>
+#include <limits>
 
 #include "control/debug_buffer.h"
 #include "filter/colour_codes.h"
@@ -18,15 +18,15 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   SessionSlot& session = slot(index);
 
   WorkingText& working = buffers_.working;
-  const bool held_lines_known = session.HeldBackLinesFor == session.HeldBackText.size();
+  // What the filter knew of the held-back text holds while the text is the
+  // one it left.
+  if (session.HeldBackLinesFor != session.HeldBackText.size()) session.HeldBackLines.clear();
+  // Until the filter has left its text, no held-back text is known: a host
+  // call that fails on the way leaves none that would match.
+  session.HeldBackLinesFor = std::numeric_limits<std::size_t>::max();
   // The held-back text moves into the working text without a copy, and
   // leaves HeldBackText empty.
   working.AssignTaking(session.HeldBackText, P);
-  // What the filter knew of the held-back text goes with it.
-  buffers_.known_lines.clear();
-  if (held_lines_known) buffers_.known_lines.swap(session.HeldBackLines);
-  session.HeldBackLines.clear();
-  session.HeldBackLinesFor = 0;
   if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
   FollowEcho(P, session.MudTextTail, session.EchoOff);
 
@@ -37,6 +37,7 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
       return;
     }
   }
+  session.HeldBackLines.clear();
   if (working.rest().size() != P.size()) P.assign(working.rest());
 }
 
@@ -47,19 +48,15 @@ void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
   output.clear();
   output.reserve(working.rest().size());  // the output is seldom longer than its input
   captured.clear();
-  const TimeStampSource time_stamp = [this](const std::string& pattern) {
-    return TimeStamp(pattern);
-  };
-  LineFilter filter(session, captured, buffers_.plain, time_stamp);
+  LineFilter filter(session, captured, buffers_.plain, time_stamp_);
   FilterWorkingText(working, filter, session, output, buffers_.blocks, buffers_.held,
-                    buffers_.known_lines);
+                    session.HeldBackLines);
 
   if (!captured.empty()) {
     captured.resize(captured.size() - 2);  // the last line's CR LF
     SendToCaptureWindow(captured);
   }
   session.HeldBackText.swap(buffers_.held);
-  session.HeldBackLines.swap(buffers_.known_lines);
   session.HeldBackLinesFor = session.HeldBackText.size();
   chunk.swap(output);
 }

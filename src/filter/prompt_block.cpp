@@ -51,6 +51,16 @@ std::string WorkingText::Take() {
   return left;
 }
 
+void WorkingText::MoveTailInto(const char* from, std::string& into) {
+  if (from == text_.data()) {
+    into.swap(text_);  // held back whole, as lines that wait chunk after chunk are
+  } else {
+    into.assign(from, static_cast<std::size_t>(text_.data() + text_.size() - from));
+  }
+  text_.clear();
+  start_ = 0;
+}
+
 namespace {
 
 // The character at `index`, or a value that equals no character.

@@ -41,6 +41,11 @@ class WorkingText {
   // What is left, as a string of its own.
   std::string Take();
 
+  // Moves the text from `from`, a position within what is left, to the end
+  // into `into`; the working text is left empty. Text from the very front
+  // of the storage is handed over without a copy.
+  void MoveTailInto(const char* from, std::string& into);
+
  private:
   std::string text_;
   std::size_t start_ = 0;

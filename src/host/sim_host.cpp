@@ -31,8 +31,13 @@ void SimHost::ShowMudOutput(std::int32_t handle, const std::string& text) {
 }
 
 const SessionState* SimHost::FindSession(std::int32_t handle) const {
+  // Events come in runs for one session; sessions are never removed, so a
+  // found one stays where it is.
+  if (last_found_ != nullptr && last_found_->declaration.handle == handle) return last_found_;
   const auto found = sessions_.find(handle);
-  return found == sessions_.end() ? nullptr : &found->second;
+  if (found == sessions_.end()) return nullptr;
+  last_found_ = &found->second;
+  return last_found_;
 }
 
 const PaneState* SimHost::FindWindow(const std::string& name) const {

@@ -158,7 +158,8 @@ class SimHost {
 
   HostObserver& observer_;
   IzMUDPlugin* plugin_ = nullptr;
-  std::map<std::int32_t, SessionState> sessions_;
+  std::map<std::int32_t, SessionState> sessions_;  // never erased from
+  mutable const SessionState* last_found_ = nullptr;
   std::vector<std::int32_t> listed_;
   std::map<std::string, PaneState> windows_;
   std::vector<std::string> window_order_;

@@ -31,15 +31,28 @@ struct SessionSlot {
   bool EchoOff = false;
   std::string MudTextTail;
 
-  // What the filter already knows of HeldBackText: the lengths of its
-  // leading complete lines that hold no CR of their own, which the next
-  // chunk's pass would cut in the same way again. Valid only while
-  // HeldBackText is the text of `held_size` characters that the filter left.
+  // What the filter already knows of HeldBackText: its leading complete
+  // lines that hold no CR of their own, which the next chunk's pass would
+  // cut in the same way again. Valid only while HeldBackText is the text of
+  // HeldBackLinesFor characters that the filter left.
   struct KnownLine {
     std::uint32_t length = 0;  // without the CR LF that ends it
     bool has_escape = false;
   };
-  std::vector<KnownLine> HeldBackLines;
+  struct KnownLines {
+    std::vector<KnownLine> lines;
+    std::size_t length = 0;  // of the text they take, CR LFs included
+
+    void clear() {
+      lines.clear();
+      length = 0;
+    }
+    void push_back(KnownLine line) {
+      lines.push_back(line);
+      length += line.length + 2;
+    }
+  };
+  KnownLines HeldBackLines;
   std::size_t HeldBackLinesFor = 0;
 };
 

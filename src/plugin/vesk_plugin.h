@@ -11,6 +11,7 @@
 #include <string>
 
 #include "filter/filter_buffers.h"
+#include "filter/line_filter.h"
 #include "plugin/host_services.h"
 #include "plugin/izmud_plugin.h"
 #include "plugin/session_slot.h"
@@ -108,6 +109,10 @@ class VeskPlugin final : public IzMUDPlugin {
   UserInterface& user_interface_;
   DumpFileWriter& files_;
   std::unique_ptr<HostApplication> host_;
+  // Built once, as every chunk needs it.
+  const TimeStampSource time_stamp_ = [this](const std::string& pattern) {
+    return TimeStamp(pattern);
+  };
   FilterBuffers buffers_;  // reused by every chunk, so that filtering allocates nothing
 };
 // NOLINTEND(readability-identifier-naming)

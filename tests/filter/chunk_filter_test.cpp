@@ -63,7 +63,7 @@ Outcome OnePass(const std::string& text, SessionSlot slot) {
   working.Assign("", text);
   std::string plain;
   ChunkScratch scratch;
-  std::vector<SessionSlot::KnownLine> known;
+  SessionSlot::KnownLines known;
   LineFilter filter(slot, outcome.captured, plain, kStamp);
   FilterWorkingText(working, filter, slot, outcome.output, scratch, outcome.held, known);
   outcome.visible = slot.VisibleLineSincePrompt;
@@ -101,7 +101,7 @@ TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
     SessionSlot slot;
     std::string reference_held;
     std::string held;
-    std::vector<SessionSlot::KnownLine> known;
+    SessionSlot::KnownLines known;
     WorkingText working;
     ChunkScratch scratch;
     std::string plain;
