@@ -22,6 +22,9 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // gathered lines only when something is to be done with them, so that
   // lines that wait chunk after chunk cost nothing per chunk.
   const char* const front = text.rest().data();
+  // Where the held-back unfinished line starts, whose scan goes on where it
+  // stopped.
+  const char* const resume_at = front + known.rest_offset;
   bool known_waiting = !known.lines.empty();
   text.Consume(known.length);
   const auto gather_known = [&] {
@@ -45,11 +48,18 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     slot.LineSincePrompt = false;
   };
 
+  LineScan last_scan;  // of the unfinished rest
   for (;;) {
     const std::string_view rest = text.rest();
-    const LineScan scan = ScanLineEnd(rest);
+    const LineScan scan =
+        rest.data() == resume_at
+            ? ResumeLineScan(rest, known.rest_length,
+                             {0, known.rest_has_escape, known.rest_has_bare_return},
+                             text.consumed())
+            : ScanLineEnd(rest, text.consumed());
     const std::size_t end = scan.end;
     if (end == 0) {
+      last_scan = scan;
       // With no line end the scan went over all of the rest, so it knows
       // whether a bare return stands in it.
       const std::size_t prompt = PromptLength(rest, scan.has_bare_return);
@@ -127,6 +137,10 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     held.clear();
     known.clear();
   } else {
+    known.rest_offset = held.size() - rest.size();
+    known.rest_length = rest.size();
+    known.rest_has_escape = last_scan.has_escape;
+    known.rest_has_bare_return = last_scan.has_bare_return;
     // The lines that now wait without a CR of their own follow the known
     // ones that still wait directly, as the first line after those is cut
     // anew.

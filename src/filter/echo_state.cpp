@@ -6,7 +6,7 @@
 namespace vesk {
 namespace {
 
-constexpr char kIac = '\xFF';
+using echo_detail::kIac;
 
 // The verdict of the last echo command in `text`: 1 off, 0 on, -1 none.
 int LastEchoCommand(std::string_view text) {
@@ -43,7 +43,7 @@ void KeepTail(std::string_view chunk, std::string& tail) {
 
 }  // namespace
 
-void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off) {
+void echo_detail::FollowEchoCommands(std::string_view chunk, std::string& tail, bool& echo_off) {
   // The tail is two characters at most: looked at directly.
   const bool border_holds_iac = !tail.empty() && (tail.front() == kIac || tail.back() == kIac);
   if (border_holds_iac || chunk.find(kIac) != std::string_view::npos) {

@@ -3,17 +3,70 @@
 // as secret.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vesk {
 
 inline constexpr std::string_view kIacWillEcho = "\xFF\xFB\x01";
 inline constexpr std::string_view kIacWontEcho = "\xFF\xFC\x01";
 
+namespace echo_detail {
+
+inline constexpr char kIac = '\xFF';
+
+// Whether `text` holds an IAC, with which every telnet command starts. Every
+// chunk passes here: a small one is looked at 16 characters at a time
+// without a call, a large one by the library's search.
+inline bool HoldsIac(std::string_view text) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  if (size > 128) return text.find(kIac) != std::string_view::npos;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const __m128i iac = _mm_set1_epi8(kIac);
+    __m128i seen = _mm_setzero_si128();
+    for (; at + 16 <= size; at += 16) {
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), iac));
+    }
+    // The last few characters: the text's last 16 once more.
+    seen = _mm_or_si128(seen, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                                 data + size - 16)),
+                                             iac));
+    return _mm_movemask_epi8(seen) != 0;
+  }
+#endif
+  for (; at < size; ++at) {
+    if (data[at] == kIac) return true;
+  }
+  return false;
+}
+
+// FollowEcho for a chunk that may hold a telnet command, or a short one.
+void FollowEchoCommands(std::string_view chunk, std::string& tail, bool& echo_off);
+
+}  // namespace echo_detail
+
 // Reads `chunk` after `tail`, the last two characters of the text before it:
 // the last IAC WILL ECHO switches `echo_off` on, the last IAC WONT ECHO off
 // again. Then keeps the chunk's last two characters in `tail`.
-void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off);
+// Inline, as it sees every chunk, and mostly one without any telnet command.
+inline void FollowEcho(std::string_view chunk, std::string& tail, bool& echo_off) {
+  using echo_detail::kIac;
+  if (tail.size() == 2 && chunk.size() >= 2 && tail[0] != kIac && tail[1] != kIac &&
+      !echo_detail::HoldsIac(chunk)) {
+    tail[0] = chunk[chunk.size() - 2];
+    tail[1] = chunk[chunk.size() - 1];
+    return;
+  }
+  echo_detail::FollowEchoCommands(chunk, tail, echo_off);
+}
 
 }  // namespace vesk

@@ -19,6 +19,7 @@ struct FilterBuffers {
   std::string captured;  // what goes to the capture window
   std::string plain;     // one line without its colour sequences
   std::string held;      // what waits for the next chunk
+  std::string shown;     // the capture window's text as it is shown
 };
 
 }  // namespace vesk

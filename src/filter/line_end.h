@@ -28,7 +28,15 @@ struct LineScan {
   bool has_escape = false;       // an ESC stands before `end`
   bool has_bare_return = false;  // a CR NUL stands before `end`
 };
-inline LineScan ScanLineEnd(std::string_view text);
+inline LineScan ScanLineEnd(std::string_view text, std::size_t readable_before = 0);
+
+// The same for a text that starts with `scanned` characters of which an
+// earlier ScanLineEnd found no line end and saw `seen`: only their last two
+// are looked at again, since what follows them decides about those.
+// `readable_before` characters in front of `text` may be read along (they
+// belong to the same storage), which spares a short text a slow scan.
+inline LineScan ResumeLineScan(std::string_view text, std::size_t scanned, LineScan seen,
+                               std::size_t readable_before = 0);
 
 // When `text` holds a counted line end, sets `line` to the text before it and
 // returns true; otherwise returns false and leaves `line` unchanged.
@@ -53,8 +61,11 @@ namespace line_end_detail {
 
 // The index of the first LF or CR of `text` at or after `from`, or its size;
 // `escape` is set when an ESC stands on the way. Every byte the game sends
-// passes here, so it looks at 16 bytes at a time where the processor can.
-inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bool& escape) {
+// passes here, so it looks at 16 bytes at a time where the processor can,
+// the last few too when `readable_before` characters in front of `text` may
+// be read with them.
+inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bool& escape,
+                                     std::size_t readable_before) {
   constexpr char kEscape = '\x1b';
   const char* const data = text.data();
   const std::size_t size = text.size();
@@ -74,11 +85,12 @@ inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bo
     }
     if (escapes != 0) escape = true;
   }
-  if (from < size && size >= 16) {
-    // Fewer than 16 characters are left: look at the last 16 of the text,
-    // leaving out those before `from`, which were looked at already.
-    const std::size_t base = size - 16;
-    const unsigned skip = static_cast<unsigned>(from - base);
+  if (from < size && size + readable_before >= 16) {
+    // Fewer than 16 characters are left: look at the 16 that end the text,
+    // leaving out those before `from`, which were looked at already or lie
+    // in front of the text.
+    const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(size) - 16;
+    const auto skip = static_cast<unsigned>(static_cast<std::ptrdiff_t>(from) - base);
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
     const unsigned breaks =
         static_cast<unsigned>(_mm_movemask_epi8(
@@ -106,15 +118,19 @@ inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bo
 }  // namespace line_end_detail
 
 // Inline, as the filter calls it once for every line.
-inline LineScan ScanLineEnd(std::string_view text) {
+inline LineScan ResumeLineScan(std::string_view text, std::size_t scanned, LineScan seen,
+                               std::size_t readable_before) {
   using line_end_detail::FindLineBreakByte;
   // The first LF or qualifying CR decides: when it is the text's final line
   // end, every later candidate lies at the very end as well and is not
-  // counted either, so one forward scan is enough.
-  LineScan scan;
+  // counted either, so one forward scan is enough. Before the last two
+  // characters of a shorter text, every candidate was a bare return, which
+  // it stays whatever follows.
+  LineScan scan{0, seen.has_escape, seen.has_bare_return};
   const std::size_t n = text.size();
-  for (std::size_t i = FindLineBreakByte(text, 0, scan.has_escape); i < n;
-       i = FindLineBreakByte(text, i + 2, scan.has_escape)) {
+  const std::size_t from = scanned >= 2 ? scanned - 2 : 0;
+  for (std::size_t i = FindLineBreakByte(text, from, scan.has_escape, readable_before); i < n;
+       i = FindLineBreakByte(text, i + 2, scan.has_escape, readable_before)) {
     if (text[i] == kCR && i + 1 < n && text[i + 1] == kNUL) {
       scan.has_bare_return = true;  // a bare return stays inside its line
       continue;
@@ -129,6 +145,10 @@ inline LineScan ScanLineEnd(std::string_view text) {
     return scan;
   }
   return scan;
+}
+
+inline LineScan ScanLineEnd(std::string_view text, std::size_t readable_before) {
+  return ResumeLineScan(text, 0, {}, readable_before);
 }
 
 }  // namespace vesk

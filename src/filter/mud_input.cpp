@@ -63,9 +63,8 @@ void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
 
 void VeskPlugin::SendToCaptureWindow(const std::string& text) {
   std::unique_ptr<HostSession> window = host_->Window(std::string(kCaptureWindowName));
-  std::string shown;
-  shown.reserve(kColourReset.size() + text.size());
-  shown.append(kColourReset).append(text);
+  std::string& shown = buffers_.shown;
+  shown.assign(kColourReset).append(text);
   window->ShowText(shown, 0);
 }
 

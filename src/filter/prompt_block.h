@@ -28,6 +28,9 @@ class WorkingText {
   // What is left of the text.
   std::string_view rest() const { return std::string_view(text_).substr(start_); }
 
+  // How many characters of the storage stand in front of what is left.
+  std::size_t consumed() const { return start_; }
+
   // Removes `count` characters from the front.
   void Consume(std::size_t count) { start_ += count; }
 
