@@ -114,14 +114,14 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // each with its CR LF, and the unfinished rest. Mostly they stand so in
   // the working text already and are kept where they are.
   const std::string_view rest = text.rest();
-  const char* const held_begin = known_waiting          ? front
+  const char* const held_begin = known_waiting            ? front
                                  : handled < lines.size() ? lines[handled].text.data()
                                                           : rest.data();
   bool in_place = true;
   for (std::size_t i = handled; i < lines.size() && in_place; ++i) {
     const char* const next = i + 1 < lines.size() ? lines[i + 1].text.data() : rest.data();
-    in_place = lines[i].crlf_follows &&
-               lines[i].text.data() + lines[i].text.size() + kCRLF.size() == next;
+    in_place =
+        lines[i].crlf_follows && lines[i].text.data() + lines[i].text.size() + kCRLF.size() == next;
   }
   if (in_place) {
     text.MoveTailInto(held_begin, held);

@@ -33,13 +33,13 @@ inline bool HoldsIac(std::string_view text) {
     const __m128i iac = _mm_set1_epi8(kIac);
     __m128i seen = _mm_setzero_si128();
     for (; at + 16 <= size; at += 16) {
-      seen = _mm_or_si128(seen, _mm_cmpeq_epi8(
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), iac));
+      seen = _mm_or_si128(
+          seen, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), iac));
     }
     // The last few characters: the text's last 16 once more.
-    seen = _mm_or_si128(seen, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                                 data + size - 16)),
-                                             iac));
+    seen = _mm_or_si128(
+        seen,
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16)), iac));
     return _mm_movemask_epi8(seen) != 0;
   }
 #endif

@@ -92,10 +92,9 @@ inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bo
     const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(size) - 16;
     const auto skip = static_cast<unsigned>(static_cast<std::ptrdiff_t>(from) - base);
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
-    const unsigned breaks =
-        static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)))) >>
-        skip;
+    const unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                                _mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)))) >>
+                            skip;
     const unsigned escapes =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, esc))) >> skip;
     if (breaks != 0) {

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "control/debug_buffer.h"
+#include "filter/chunk_filter.h"
 #include "filter/colour_codes.h"
 #include "filter/echo_state.h"
-#include "filter/chunk_filter.h"
 #include "filter/line_filter.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"

@@ -82,8 +82,8 @@ bool NextPromptBlock(WorkingText& text, std::string& block) {
     const int c3 = CharAt(rest, end + 1);
     const int c4 = CharAt(rest, end + 2);
     // A CR after a bare return CR NUL becomes the line's last character.
-    const bool bare_return_cr = line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) &&
-                                c1 == kCR;
+    const bool bare_return_cr =
+        line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) && c1 == kCR;
     const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
                                (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) ||
                                bare_return_cr;

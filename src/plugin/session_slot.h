@@ -16,7 +16,7 @@ inline constexpr SlotIndex kNoSlot = -1;
 
 struct SessionSlot {
   ProfileSettings Settings;
-  bool ParsingActive = true;   // the filter runs only while this is true
+  bool ParsingActive = true;  // the filter runs only while this is true
   bool InUse = false;
   std::int32_t SessionKey = 0;  // the host's SessionID for the session
   bool PromptSeen = false;      // a ">" has arrived since the session connected

@@ -86,9 +86,7 @@ class VeskPlugin final : public IzMUDPlugin {
   FoundSession FindHostSession(std::int32_t handle);
 
   SessionSlot& slot(SlotIndex index) { return slots_[static_cast<std::size_t>(index)]; }
-  const SessionSlot& slot(SlotIndex index) const {
-    return slots_[static_cast<std::size_t>(index)];
-  }
+  const SessionSlot& slot(SlotIndex index) const { return slots_[static_cast<std::size_t>(index)]; }
   std::int32_t SlotsInUse() const { return slots_in_use_; }
   Settings& settings_form() { return settings_form_; }
 

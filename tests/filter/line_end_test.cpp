@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 
 namespace vesk {
 namespace {
@@ -23,9 +25,9 @@ TEST_P(FindLineEndTest, FindsTheFirstCountedLineEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindLineEndTest,
     testing::Values(LineEndCase{"a\r\nb", 2}, LineEndCase{"a\r\n", 0}, LineEndCase{"a\n", 0},
-                    LineEndCase{"a\n\r", 0}, LineEndCase{"a\n\rb", 2},
-                    LineEndCase{"a\r\0b\rc"s, 5}, LineEndCase{"a\r\0"s, 0}, LineEndCase{"", 0},
-                    LineEndCase{"abc", 0}, LineEndCase{"\nx", 1}, LineEndCase{"a\rb", 2},
+                    LineEndCase{"a\n\r", 0}, LineEndCase{"a\n\rb", 2}, LineEndCase{"a\r\0b\rc"s, 5},
+                    LineEndCase{"a\r\0"s, 0}, LineEndCase{"", 0}, LineEndCase{"abc", 0},
+                    LineEndCase{"\nx", 1}, LineEndCase{"a\rb", 2},
                     // A lone CR or LF at the very end is not counted either.
                     LineEndCase{"ab\r", 0}, LineEndCase{"a\r\r", 2}, LineEndCase{"a\n\n", 2},
                     // Only a pair that ends the text is passed over.
@@ -51,6 +53,46 @@ TEST(FirstFoundTest, PrefersTheFoundAndTheSmaller) {
   EXPECT_EQ(FirstFound(0, 7), 7u);
   EXPECT_EQ(FirstFound(7, 0), 7u);
   EXPECT_EQ(FirstFound(9, 4), 4u);
+}
+
+}  // namespace
+}  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// What a scan saw: the line end, the ESC, the bare return.
+std::tuple<std::size_t, bool, bool> Seen(const LineScan& scan) {
+  return {scan.end, scan.has_escape, scan.has_bare_return};
+}
+
+// A scan that goes on over a longer text where an earlier one found no line
+// end, or one that reads characters in front of the text along, must see
+// what a scan of the whole text sees.
+TEST(ResumeLineScanTest, AgreesWithAScanOfTheWholeText) {
+  const std::string pieces[] = {"\r", "\n", std::string("\0", 1), "\x1b", "a", "bcdefghijklmnopq",
+                                " "};
+  std::uint64_t state = 99;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(state >> 33);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    // Some characters in front that the scan may read, then the text.
+    std::string storage(next() % 20, 'z');
+    const std::size_t before = storage.size();
+    const std::size_t count = next() % 12;
+    for (std::size_t i = 0; i < count; ++i) storage += pieces[next() % std::size(pieces)];
+    const std::string_view text = std::string_view(storage).substr(before);
+    const auto whole = Seen(ScanLineEnd(text));
+    ASSERT_EQ(Seen(ScanLineEnd(text, before)), whole) << testing::PrintToString(storage);
+    for (std::size_t scanned = 0; scanned <= text.size(); ++scanned) {
+      const LineScan earlier = ScanLineEnd(text.substr(0, scanned));
+      if (earlier.end != 0) continue;
+      ASSERT_EQ(Seen(ResumeLineScan(text, scanned, earlier, before)), whole)
+          << testing::PrintToString(std::string(text)) << " after " << scanned;
+    }
+  }
 }
 
 }  // namespace
