@@ -13,8 +13,7 @@ int CharAt(std::string_view text, std::size_t index) {
 }  // namespace
 
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
-                       std::string& output, ChunkScratch& scratch, std::string& held,
-                       SessionSlot::KnownLines& known) {
+                       std::string& output, ChunkScratch& scratch, SessionSlot::KnownLines& known) {
   std::vector<BlockLine>& lines = scratch.lines;
   lines.clear();
   // Held-back lines without a CR of their own come out of the cut as they
@@ -111,9 +110,10 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     handled = filter.AppendTail(lines, output);
   }
   // What waits: the known lines still waiting, the lines from `handled` on,
-  // each with its CR LF, and the unfinished rest. Mostly they stand so in
-  // the working text already and are kept where they are.
+  // each with its CR LF, and the unfinished rest. Mostly they stand so at
+  // the end of the working text already, and stay there.
   const std::string_view rest = text.rest();
+  const std::size_t rest_size = rest.size();
   const char* const held_begin = known_waiting            ? front
                                  : handled < lines.size() ? lines[handled].text.data()
                                                           : rest.data();
@@ -124,21 +124,24 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
         lines[i].crlf_follows && lines[i].text.data() + lines[i].text.size() + kCRLF.size() == next;
   }
   if (in_place) {
-    text.MoveTailInto(held_begin, held);
+    text.KeepFrom(held_begin);
   } else {
+    std::string& held = scratch.held;
     held.clear();
     held.append(held_begin, known_waiting ? known.length : 0);
     for (std::size_t i = handled; i < lines.size(); ++i) held.append(lines[i].text).append(kCRLF);
     held.append(rest);
+    text.Swap(held);
   }
   if (!known_waiting) known.clear();
+  const std::string_view held = text.rest();
   if (held.size() > kMaxHeldBackText) {
     filter.AppendReleased(held, output);
-    held.clear();
+    text.Clear();
     known.clear();
   } else {
-    known.rest_offset = held.size() - rest.size();
-    known.rest_length = rest.size();
+    known.rest_offset = held.size() - rest_size;
+    known.rest_length = rest_size;
     known.rest_has_escape = last_scan.has_escape;
     known.rest_has_bare_return = last_scan.has_bare_return;
     // The lines that now wait without a CR of their own follow the known

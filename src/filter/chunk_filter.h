@@ -22,18 +22,18 @@ inline constexpr std::size_t kMaxHeldBackText = 65536;
 struct ChunkScratch {
   std::vector<BlockLine> lines;  // the lines of the block being cut
   std::vector<BlockLine> spare;  // where held-back lines are put in front of them
+  std::string held;              // held-back text that is put together anew
 };
 
-// Filters `text` into `output` and leaves in `held` what is to be held back
-// for the next chunk, mostly by handing over the storage of `text`, which is
-// left empty. `known` gives the lines at the front of `text` that an earlier
-// pass already cut and held back; on return it gives those of `held`. The same as taking NextPromptBlock after NextPromptBlock,
+// Filters `text` into `output` and leaves in it, as the whole of its storage,
+// what is to be held back for the next chunk. `known` gives what an earlier
+// pass already knew of the front of `text`, which it held back; on return it
+// gives what is known of the text left. The same as taking NextPromptBlock after NextPromptBlock,
 // giving each block to FilterBlock and clearing the session's line flags
 // after it, then FilterTail on the rest, and releasing the rest when it is
 // longer than kMaxHeldBackText; but a block's lines are filtered where they
 // stand in `text`, so that each character is looked at once for its line end.
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
-                       std::string& output, ChunkScratch& scratch, std::string& held,
-                       SessionSlot::KnownLines& known);
+                       std::string& output, ChunkScratch& scratch, SessionSlot::KnownLines& known);
 
 }  // namespace vesk

@@ -13,12 +13,10 @@
 namespace vesk {
 
 struct FilterBuffers {
-  WorkingText working;   // held-back text followed by the chunk
   ChunkScratch blocks;   // the pass's own storage
   std::string output;    // what the host will show
   std::string captured;  // what goes to the capture window
   std::string plain;     // one line without its colour sequences
-  std::string held;      // what waits for the next chunk
   std::string shown;     // the capture window's text as it is shown
 };
 

@@ -17,16 +17,10 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   if (index == kNoSlot) return;
   SessionSlot& session = slot(index);
 
-  WorkingText& working = buffers_.working;
   // What the filter knew of the held-back text holds while the text is the
-  // one it left.
+  // one it left; until the filter has left its text again, none is known.
   if (session.HeldBackLinesFor != session.HeldBackText.size()) session.HeldBackLines.clear();
-  // Until the filter has left its text, no held-back text is known: a host
-  // call that fails on the way leaves none that would match.
   session.HeldBackLinesFor = std::numeric_limits<std::size_t>::max();
-  // The held-back text moves into the working text without a copy, and
-  // leaves HeldBackText empty.
-  working.AssignTaking(session.HeldBackText, P);
   if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
   FollowEcho(P, session.MudTextTail, session.EchoOff);
 
@@ -37,27 +31,40 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
       return;
     }
   }
+  // Unfiltered, the held-back text goes in front of the chunk.
+  if (!session.HeldBackText.empty()) {
+    P.insert(0, session.HeldBackText);
+    session.HeldBackText.clear();
+  }
   session.HeldBackLines.clear();
-  if (working.rest().size() != P.size()) P.assign(working.rest());
 }
 
 void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
-  WorkingText& working = buffers_.working;
+  // The working text is the held-back text followed by the chunk, in the
+  // held-back text's own storage, where what waits for the next chunk is
+  // left.
+  std::string& held = session.HeldBackText;
+  held.append(chunk);
   std::string& output = buffers_.output;
   std::string& captured = buffers_.captured;
   output.clear();
-  output.reserve(working.rest().size());  // the output is seldom longer than its input
+  output.reserve(held.size());  // the output is seldom longer than its input
   captured.clear();
-  LineFilter filter(session, captured, buffers_.plain, time_stamp_);
-  FilterWorkingText(working, filter, session, output, buffers_.blocks, buffers_.held,
-                    session.HeldBackLines);
-
-  if (!captured.empty()) {
-    captured.resize(captured.size() - 2);  // the last line's CR LF
-    SendToCaptureWindow(captured);
+  try {
+    WorkingText working(held);
+    LineFilter filter(session, captured, buffers_.plain, time_stamp_);
+    FilterWorkingText(working, filter, session, output, buffers_.blocks, session.HeldBackLines);
+    if (!captured.empty()) {
+      captured.resize(captured.size() - 2);  // the last line's CR LF
+      SendToCaptureWindow(captured);
+    }
+  } catch (...) {
+    // A failed host call ends the event; the held-back text went into the
+    // working text, and is gone with it.
+    held.clear();
+    throw;
   }
-  session.HeldBackText.swap(buffers_.held);
-  session.HeldBackLinesFor = session.HeldBackText.size();
+  session.HeldBackLinesFor = held.size();
   chunk.swap(output);
 }
 

@@ -7,21 +7,6 @@
 
 namespace vesk {
 
-void WorkingText::Assign(std::string_view held, std::string_view chunk) {
-  text_.clear();
-  text_.reserve(held.size() + chunk.size());
-  text_.append(held);
-  text_.append(chunk);
-  start_ = 0;
-}
-
-void WorkingText::AssignTaking(std::string& held, std::string_view chunk) {
-  text_.swap(held);
-  held.clear();
-  text_.append(chunk);
-  start_ = 0;
-}
-
 void WorkingText::ReplaceFront(std::size_t count, std::string_view line_rest) {
   const std::size_t length = line_rest.size() + kCRLF.size();
   if (length > count) {
@@ -44,20 +29,13 @@ void WorkingText::PutBack(std::string& block) {
   block.clear();
 }
 
-std::string WorkingText::Take() {
-  std::string left(rest());
-  text_.clear();
-  start_ = 0;
-  return left;
-}
-
-void WorkingText::MoveTailInto(const char* from, std::string& into) {
-  if (from == text_.data()) {
-    into.swap(text_);  // held back whole, as lines that wait chunk after chunk are
-  } else {
-    into.assign(from, static_cast<std::size_t>(text_.data() + text_.size() - from));
+void WorkingText::KeepFrom(const char* from) {
+  const auto offset = static_cast<std::size_t>(from - text_.data());
+  if (offset != 0) {
+    const std::size_t kept = text_.size() - offset;
+    std::memmove(text_.data(), from, kept);
+    text_.resize(kept);
   }
-  text_.clear();
   start_ = 0;
 }
 
@@ -114,9 +92,9 @@ bool NextPromptBlock(WorkingText& text, std::string& block) {
 }
 
 bool NextPromptBlock(std::string& text, std::string& block) {
-  WorkingText working(std::move(text));
+  WorkingText working(text);
   const bool taken = NextPromptBlock(working, block);
-  text = working.Take();
+  working.KeepRest();
   return taken;
 }
 

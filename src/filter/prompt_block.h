@@ -10,20 +10,17 @@
 namespace vesk {
 
 // The working text of one chunk: held-back text followed by the chunk, of
-// which the front is taken away block by block. Taking from the front moves
-// an offset, and a prompt line's rest is put back into the space its line
-// took, so that cutting a whole chunk stays linear in its length.
+// which the front is taken away block by block. It lives in the string it
+// is made on, mostly the session's held-back text with the chunk appended,
+// so that what is held back at the end stays where it is. Taking from the
+// front moves an offset, and a prompt line's rest is put back into the space
+// its line took, so that cutting a whole chunk stays linear in its length.
 class WorkingText {
  public:
-  WorkingText() = default;
-  explicit WorkingText(std::string text) : text_(std::move(text)) {}
-
-  // Replaces the content with `held` followed by `chunk`.
-  void Assign(std::string_view held, std::string_view chunk);
-
-  // The same, taking over `held`'s storage instead of copying it; `held` is
-  // left empty, with the storage the text had.
-  void AssignTaking(std::string& held, std::string_view chunk);
+  // The text is the whole of `storage`, which must outlive this.
+  explicit WorkingText(std::string& storage) : text_(storage) {}
+  WorkingText(const WorkingText&) = delete;
+  WorkingText& operator=(const WorkingText&) = delete;
 
   // What is left of the text.
   std::string_view rest() const { return std::string_view(text_).substr(start_); }
@@ -41,16 +38,25 @@ class WorkingText {
   // Puts `block` back in front of the text and leaves `block` empty.
   void PutBack(std::string& block);
 
-  // What is left, as a string of its own.
-  std::string Take();
+  // Leaves in the storage only the text from `from`, a position in it, to
+  // the end; what stands at the front already is not moved.
+  void KeepFrom(const char* from);
+  void KeepRest() { KeepFrom(rest().data()); }
 
-  // Moves the text from `from`, a position within what is left, to the end
-  // into `into`; the working text is left empty. Text from the very front
-  // of the storage is handed over without a copy.
-  void MoveTailInto(const char* from, std::string& into);
+  // Makes `text` the whole text, giving the storage's old content to `text`.
+  void Swap(std::string& text) {
+    text_.swap(text);
+    start_ = 0;
+  }
+
+  // Leaves nothing.
+  void Clear() {
+    text_.clear();
+    start_ = 0;
+  }
 
  private:
-  std::string text_;
+  std::string& text_;
   std::size_t start_ = 0;
 };
 

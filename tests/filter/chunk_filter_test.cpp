@@ -59,13 +59,13 @@ Outcome StepByStep(std::string text, SessionSlot slot) {
 
 Outcome OnePass(const std::string& text, SessionSlot slot) {
   Outcome outcome;
-  WorkingText working;
-  working.Assign("", text);
+  outcome.held = text;
+  WorkingText working(outcome.held);
   std::string plain;
   ChunkScratch scratch;
   SessionSlot::KnownLines known;
   LineFilter filter(slot, outcome.captured, plain, kStamp);
-  FilterWorkingText(working, filter, slot, outcome.output, scratch, outcome.held, known);
+  FilterWorkingText(working, filter, slot, outcome.output, scratch, known);
   outcome.visible = slot.VisibleLineSincePrompt;
   outcome.line = slot.LineSincePrompt;
   return outcome;
@@ -102,7 +102,6 @@ TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
     std::string reference_held;
     std::string held;
     SessionSlot::KnownLines known;
-    WorkingText working;
     ChunkScratch scratch;
     std::string plain;
     for (int chunk_number = 0; chunk_number < 6; ++chunk_number) {
@@ -116,10 +115,11 @@ TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
       reference_slot.LineSincePrompt = expected.line;
 
       Outcome actual;
-      working.Assign(held, chunk);
+      held += chunk;
+      WorkingText working(held);
       LineFilter filter(slot, actual.captured, plain, kStamp);
-      FilterWorkingText(working, filter, slot, actual.output, scratch, actual.held, known);
-      held = actual.held;
+      FilterWorkingText(working, filter, slot, actual.output, scratch, known);
+      actual.held = held;
       actual.visible = slot.VisibleLineSincePrompt;
       actual.line = slot.LineSincePrompt;
       ASSERT_EQ(actual, expected) << testing::PrintToString(chunk);

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"", {}, ""}));
 
 TEST(WorkingTextTest, PutsAPromptLineRestBackInPlace) {
-  WorkingText text;
-  text.Assign("held\r\n", "> say hi\nnext");
+  std::string storage = "held\r\n> say hi\nnext";
+  WorkingText text(storage);
   std::string block;
   ASSERT_TRUE(NextPromptBlock(text, block));
   EXPECT_EQ(block, "held\r\n> ");
