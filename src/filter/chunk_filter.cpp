@@ -4,14 +4,6 @@
 #include "filter/prompt.h"
 
 namespace vesk {
-namespace {
-
-int CharAt(std::string_view text, std::size_t index) {
-  return index < text.size() ? static_cast<unsigned char>(text[index]) : -1;
-}
-
-}  // namespace
-
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                        std::string& output, ChunkScratch& scratch, SessionSlot::KnownLines& known) {
   std::vector<BlockLine>& lines = scratch.lines;
@@ -67,26 +59,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
       text.Consume(prompt);
       continue;
     }
-    // The line end's length, as NextPromptBlock decides it. CR LF after a
-    // line without a bare return, by far the most common, is two characters.
-    std::string_view line = rest.substr(0, end - 1);
-    const int c1 = CharAt(rest, end - 1);
-    const int c2 = CharAt(rest, end);
-    std::size_t taken = end + 1;
-    bool crlf_follows = true;
-    if (c1 != kCR || c2 != kLF || scan.has_bare_return) {
-      const int c3 = CharAt(rest, end + 1);
-      const int c4 = CharAt(rest, end + 2);
-      const bool bare_return_cr =
-          line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) && c1 == kCR;
-      const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
-                                 (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) ||
-                                 bare_return_cr;
-      if (one_character) taken = end;
-      // Only a two-character line end that starts with CR is CR LF.
-      crlf_follows = c1 == kCR && !one_character;
-      if (bare_return_cr) line = rest.substr(0, end);
-    }
+    const auto [line, taken, crlf_follows] = CutLineAt(rest, end, scan.has_bare_return);
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {

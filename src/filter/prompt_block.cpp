@@ -39,34 +39,13 @@ void WorkingText::KeepFrom(const char* from) {
   start_ = 0;
 }
 
-namespace {
-
-// The character at `index`, or a value that equals no character.
-int CharAt(std::string_view text, std::size_t index) {
-  return index < text.size() ? static_cast<unsigned char>(text[index]) : -1;
-}
-
-}  // namespace
-
 bool NextPromptBlock(WorkingText& text, std::string& block) {
   block.clear();
   for (;;) {
     const std::string_view rest = text.rest();
     const std::size_t end = FindLineEnd(rest);
     if (end == 0) break;
-    std::string_view line = rest.substr(0, end - 1);
-    const int c1 = CharAt(rest, end - 1);
-    const int c2 = CharAt(rest, end);
-    const int c3 = CharAt(rest, end + 1);
-    const int c4 = CharAt(rest, end + 2);
-    // A CR after a bare return CR NUL becomes the line's last character.
-    const bool bare_return_cr =
-        line.size() >= 2 && line.ends_with(std::string_view("\r\0", 2)) && c1 == kCR;
-    const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
-                               (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) ||
-                               bare_return_cr;
-    const std::size_t taken = one_character ? end : end + 1;
-    if (bare_return_cr) line = rest.substr(0, end);
+    const auto [line, taken, crlf_follows] = CutLineAt(rest, end, true);
 
     const std::size_t prompt = PromptLength(line);
     if (prompt == 0) {

@@ -7,7 +7,45 @@
 #include <string>
 #include <string_view>
 
+#include "filter/line_end.h"
+
 namespace vesk {
+
+// A complete line and the line end after it, as a prompt block takes them.
+struct CutLine {
+  std::string_view line;     // without its line end
+  std::size_t taken = 0;     // the characters of the line and its line end
+  bool crlf_follows = true;  // whether its line end is CR LF
+};
+
+// Cuts the line of `text` that ends at `end`, the counted line end that
+// FindLineEnd gives. The line end is one character or two (CR LF, LF CR);
+// a CR after a bare return CR NUL becomes the line's last character. When
+// `may_hold_bare_return` is false the line holds no CR NUL, which spares
+// the commonest line, ended by CR LF, any further look.
+// Inline, as the filter cuts every line with it.
+inline CutLine CutLineAt(std::string_view text, std::size_t end, bool may_hold_bare_return) {
+  if (!may_hold_bare_return && end < text.size() && text[end - 1] == kCR && text[end] == kLF) {
+    return {text.substr(0, end - 1), end + 1, true};
+  }
+  const auto char_at = [text](std::size_t index) {
+    return index < text.size() ? static_cast<unsigned char>(text[index]) : -1;
+  };
+  CutLine cut{text.substr(0, end - 1), end + 1, true};
+  const int c1 = char_at(end - 1);
+  const int c2 = char_at(end);
+  const int c3 = char_at(end + 1);
+  const int c4 = char_at(end + 2);
+  const bool bare_return_cr =
+      cut.line.size() >= 2 && cut.line.ends_with(std::string_view("\r\0", 2)) && c1 == kCR;
+  const bool one_character = (c1 == kLF && c2 == kCR && c3 == kLF && c4 != kCR) ||
+                             (c1 == kLF && c2 != kCR) || (c1 == kCR && c2 != kLF) || bare_return_cr;
+  if (one_character) cut.taken = end;
+  // Only a two-character line end that starts with CR is CR LF.
+  cut.crlf_follows = c1 == kCR && !one_character;
+  if (bare_return_cr) cut.line = text.substr(0, end);
+  return cut;
+}
 
 // The working text of one chunk: held-back text followed by the chunk, of
 // which the front is taken away block by block. It lives in the string it
