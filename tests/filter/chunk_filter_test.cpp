@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/test_random.h"
+
 namespace vesk {
 namespace {
 
@@ -72,30 +74,22 @@ Outcome OnePass(const std::string& text, SessionSlot slot) {
 }
 
 TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoad) {
-  std::uint64_t state = 12345;
-  const auto next = [&state] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::size_t>(state >> 33);
-  };
+  TestRandom random(12345);
   for (int round = 0; round < 4000; ++round) {
     std::string text;
-    const std::size_t pieces = next() % 40;
-    for (std::size_t i = 0; i < pieces; ++i) text += kPieces[next() % kPieces.size()];
+    const std::size_t pieces = random.Next() % 40;
+    for (std::size_t i = 0; i < pieces; ++i) text += kPieces[random.Next() % kPieces.size()];
     SessionSlot slot;
-    slot.Settings.TimeStamp = next() % 2 == 0;
-    slot.Settings.Switches(Channel::Say) = {next() % 2 == 0, next() % 2 == 0};
-    slot.VisibleLineSincePrompt = next() % 2 == 0;
-    slot.LineSincePrompt = next() % 2 == 0;
+    slot.Settings.TimeStamp = random.Next() % 2 == 0;
+    slot.Settings.Switches(Channel::Say) = {random.Next() % 2 == 0, random.Next() % 2 == 0};
+    slot.VisibleLineSincePrompt = random.Next() % 2 == 0;
+    slot.LineSincePrompt = random.Next() % 2 == 0;
     ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
   }
 }
 
 TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
-  std::uint64_t state = 777;
-  const auto next = [&state] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::size_t>(state >> 33);
-  };
+  TestRandom random(777);
   for (int round = 0; round < 1500; ++round) {
     SessionSlot reference_slot;
     SessionSlot slot;
@@ -106,8 +100,8 @@ TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
     std::string plain;
     for (int chunk_number = 0; chunk_number < 6; ++chunk_number) {
       std::string chunk;
-      const std::size_t pieces = next() % 12;
-      for (std::size_t i = 0; i < pieces; ++i) chunk += kPieces[next() % kPieces.size()];
+      const std::size_t pieces = random.Next() % 12;
+      for (std::size_t i = 0; i < pieces; ++i) chunk += kPieces[random.Next() % kPieces.size()];
 
       const Outcome expected = StepByStep(reference_held + chunk, reference_slot);
       reference_held = expected.held;

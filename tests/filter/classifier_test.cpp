@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filter/colour_codes.h"
+#include "support/test_random.h"
 
 namespace vesk {
 namespace {
@@ -181,13 +182,10 @@ TEST(ClassifyLineTest, AgreesWithTheLongWayOnRandomLines) {
       " asks you '", "You ask ", " hisses '"};
   ProfileSettings all;
   for (const Channel channel : kAllChannels) all.Switches(channel) = {true, channel == Channel::Say};
-  std::uint64_t state = 99;
+  TestRandom random(99);
   for (int round = 0; round < 20000; ++round) {
     std::string line;
-    for (int i = 0; i < 6; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      line += pieces[(state >> 33) % pieces.size()];
-    }
+    for (int i = 0; i < 6; ++i) line += pieces[random.Next() % pieces.size()];
     const std::string plain = StripColourCodes(line);
     const std::array<const ProfileSettings*, 2> profiles = {&all, &kAll};
     for (const ProfileSettings* settings : profiles) {

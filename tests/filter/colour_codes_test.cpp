@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_random.h"
+
 namespace vesk {
 namespace {
 
@@ -57,15 +59,11 @@ std::string StripTheLongWay(const std::string& text) {
 TEST(StripColourCodesTest, AgreesWithTheLongWayOnRandomTexts) {
   const std::vector<std::string> pieces = {"\x1b", "[", "m", "0", "1;", "32", "hi", " ", "\x1b[0m"};
   std::string scratch;  // reused, so that a longer earlier line stands behind a shorter one
-  std::uint64_t state = 31;
+  TestRandom random(31);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const std::size_t count = (state >> 33) % 10;
-    for (std::size_t i = 0; i < count; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      text += pieces[(state >> 33) % pieces.size()];
-    }
+    const std::size_t count = random.Next() % 10;
+    for (std::size_t i = 0; i < count; ++i) text += pieces[random.Next() % pieces.size()];
     const std::string expected = StripTheLongWay(text);
     ASSERT_EQ(StripColourCodes(text), expected) << testing::PrintToString(text);
     ASSERT_EQ(StripColourCodesView(text, scratch), expected) << testing::PrintToString(text);

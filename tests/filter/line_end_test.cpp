@@ -6,6 +6,8 @@
 #include <string>
 #include <tuple>
 
+#include "support/test_random.h"
+
 namespace vesk {
 namespace {
 
@@ -72,17 +74,13 @@ std::tuple<std::size_t, bool, bool> Seen(const LineScan& scan) {
 TEST(ResumeLineScanTest, AgreesWithAScanOfTheWholeText) {
   const std::string pieces[] = {"\r", "\n", std::string("\0", 1), "\x1b", "a", "bcdefghijklmnopq",
                                 " "};
-  std::uint64_t state = 99;
-  const auto next = [&state] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::size_t>(state >> 33);
-  };
+  TestRandom random(99);
   for (int round = 0; round < 20000; ++round) {
     // Some characters in front that the scan may read, then the text.
-    std::string storage(next() % 20, 'z');
+    std::string storage(random.Next() % 20, 'z');
     const std::size_t before = storage.size();
-    const std::size_t count = next() % 12;
-    for (std::size_t i = 0; i < count; ++i) storage += pieces[next() % std::size(pieces)];
+    const std::size_t count = random.Next() % 12;
+    for (std::size_t i = 0; i < count; ++i) storage += pieces[random.Next() % std::size(pieces)];
     const std::string_view text = std::string_view(storage).substr(before);
     const auto whole = Seen(ScanLineEnd(text));
     ASSERT_EQ(Seen(ScanLineEnd(text, before)), whole) << testing::PrintToString(storage);

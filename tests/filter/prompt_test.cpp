@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_random.h"
+
 namespace vesk {
 namespace {
 
@@ -141,15 +143,11 @@ TEST(PromptLengthTest, AgreesWithTheLongWayOnRandomTexts) {
       "* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:", " MV:", " > ", ">", " ",
       "I", "5", "-", "0", ".", "e", "+", "x", "\r\0"s, "\r\0-"s, "\r", "\0"s, "] ", "> ",
       "*", "P", kPager, "Please retype passphrase: ", "\xFF\xFB\x01 Enter a new passphrase: "};
-  std::uint64_t state = 4242;
+  TestRandom random(4242);
   for (int round = 0; round < 30000; ++round) {
     std::string text;
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const std::size_t count = (state >> 33) % 7;
-    for (std::size_t i = 0; i < count; ++i) {
-      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-      text += pieces[(state >> 33) % pieces.size()];
-    }
+    const std::size_t count = random.Next() % 7;
+    for (std::size_t i = 0; i < count; ++i) text += pieces[random.Next() % pieces.size()];
     const std::size_t expected = PromptLengthTheLongWay(text);
     ASSERT_EQ(PromptLength(text), expected) << testing::PrintToString(text);
     const bool holds_bare_return = text.find("\r\0"s) != std::string::npos;
