@@ -73,7 +73,8 @@ void VeskPlugin::IzMUDPlugin_OnConnect(std::int32_t H) {
   const char sep = static_cast<char>(host_session.SpecialChar(';'));
 
   const std::string welcome = WelcomeText(session.Settings, cmd);
-  const std::int32_t colour = ParseColour(host_session.CallFunction(kColourFunction, {"cyan", "high"}));
+  const std::int32_t colour =
+      ParseColour(host_session.CallFunction(kColourFunction, {"cyan", "high"}));
   host_session.ShowText(welcome, colour);
 
   const std::string on_word = std::string(1, cmd) + "veskon";
@@ -104,8 +105,10 @@ void VeskPlugin::IzMUDPlugin_OnConnect(std::int32_t H) {
   }
   session.PromptSeen = false;
   session.ParsingActive = settings.ParsingOnAtConnect;
-  // A new connection starts with the client echoing what is typed.
+  // A new connection starts with the client echoing what is typed, and no
+  // telnet command of the old one can be finished by the new one's text.
   session.EchoOff = false;
+  session.MudTextTail.clear();
 }
 
 }  // namespace vesk

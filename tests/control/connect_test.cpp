@@ -1,8 +1,9 @@
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <gtest/gtest.h>
 
 #include "plugin/platform_error.h"
 #include "support/plugin_harness.h"
@@ -16,7 +17,9 @@ constexpr const char* kApp = "Korvath Communication Parser";
 
 class ConnectTest : public testing::Test {
  protected:
-  void Set(const char* key, const char* value) { harness_.store.Write(kApp, "Default", key, value); }
+  void Set(const char* key, const char* value) {
+    harness_.store.Write(kApp, "Default", key, value);
+  }
   void Connect(std::int32_t handle = 1) { harness_.plugin->IzMUDPlugin_OnConnect(handle); }
   SessionSlot& Slot() { return harness_.plugin->slot(0); }
   // The welcome text that the log shows, without the author notice.
@@ -107,6 +110,42 @@ TEST_F(ConnectTest, AReconnectUndoesVeskoffAndStartsTheConnectionAfresh) {
   EXPECT_EQ(Slot().HeldBackText, "");
   EXPECT_EQ(Slot().DebugText, "<u>kept</u>");
   EXPECT_EQ(harness_.TakeLog().size(), 6u);  // welcome and aliases, twice
+}
+
+// The typed line after the given chunks of the first connection, a
+// reconnect (or one that stops early), and the given chunk of the second.
+struct EchoCarryCase {
+  const char* first_connection;
+  bool reconnect_completes;
+  const char* second_connection;
+  const char* recorded;
+};
+
+TEST_F(ConnectTest, TheEchoStateEndsWithTheConnection) {
+  const EchoCarryCase cases[] = {
+      // A lone IAC that ended the old connection does not make a command
+      // of the new one's first characters.
+      {"bye\xFF", true, "\xFB\x01 hello\r\n", "<u>look</u>"},
+      {"Passphrase: \xFF\xFB\x01", true, "hello\r\n", "<u>look</u>"},
+      // A connect that stops early keeps both, which errs on the side of
+      // hiding what is typed.
+      {"bye\xFF", false, "\xFB\x01 hello\r\n", "<u>********</u>"},
+      {"Passphrase: \xFF\xFB\x01", false, "hello\r\n", "<u>********</u>"},
+  };
+  for (const EchoCarryCase& c : cases) {
+    PluginHarness harness;
+    harness.Open(1, 1);
+    harness.plugin->IzMUDPlugin_OnConnect(1);
+    harness.Mud(1, c.first_connection);
+    if (!c.reconnect_completes) harness.host.UnlistSession(1);
+    harness.plugin->IzMUDPlugin_OnConnect(1);
+    harness.Mud(1, c.second_connection);
+    std::string typed = "look";
+    bool send = true;
+    harness.plugin->IzMUDPlugin_UserInput(1, typed, send);
+    EXPECT_EQ(harness.plugin->slot(0).DebugText, c.recorded)
+        << testing::PrintToString(c.first_connection) << " " << c.reconnect_completes;
+  }
 }
 
 TEST_F(ConnectTest, ASessionTheHostNoLongerListsIsAnInternalError) {
