@@ -11,8 +11,11 @@
 namespace vesk {
 namespace {
 
-constexpr std::string_view kAuthorNotice =
-    "Vesk filters your channels; type veskdump after enabling buffer dumping to report a fault.";
+// The author notice names the dump command behind the session's command
+// character, as the link's hint does, so that it can be typed as it reads.
+constexpr std::string_view kAuthorNoticeStart = "Vesk filters your channels; type ";
+constexpr std::string_view kAuthorNoticeEnd =
+    "veskdump after enabling buffer dumping to report a fault.";
 
 std::string WelcomeText(const ProfileSettings& settings, char cmd) {
   std::string text(kDisplayName);
@@ -28,7 +31,8 @@ std::string WelcomeText(const ProfileSettings& settings, char cmd) {
     text.append("\r\nText dumping enabled - use ").push_back(cmd);
     text.append("veskdump to dump to a file you can send in.");
   }
-  text.append("\r\n").append(kAuthorNotice);
+  text.append("\r\n").append(kAuthorNoticeStart).push_back(cmd);
+  text.append(kAuthorNoticeEnd);
   return text;
 }
 

@@ -66,6 +66,9 @@ TEST_F(ConnectTest, ADisabledProfileOffersTheOnLink) {
             "href='turnonvesk'>here</send>\x1b[0z to enable for this session.\r\nText dumping "
             "enabled - use /veskdump to dump to a file you can send in.");
   EXPECT_EQ(std::count(log[0].begin(), log[0].end(), '\n'), 2);
+  EXPECT_TRUE(
+      log[0].ends_with("\r\nVesk filters your channels; type /veskdump after enabling "
+                       "buffer dumping to report a fault.] 14"));
   EXPECT_TRUE(log[1].find("[/say|/say Communication parsing turned off") != std::string::npos);
   EXPECT_TRUE(log[1].ends_with("|/veskoff quiet] VeskPlugin"));
   EXPECT_TRUE(harness_.host.window_names().empty());
