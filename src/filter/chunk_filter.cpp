@@ -8,14 +8,25 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                        std::string& output, ChunkScratch& scratch, SessionSlot::KnownLines& known) {
   std::vector<BlockLine>& lines = scratch.lines;
   lines.clear();
-  // Held-back lines without a CR of their own come out of the cut as they
-  // went in, and none is a prompt: they are not cut again. They join the
+  // Most held-back lines come out of the cut as they went in (see
+  // CutsAlikeAgain), and none is a prompt: they are not cut again. They join the
   // gathered lines only when something is to be done with them, so that
   // lines that wait chunk after chunk cost nothing per chunk.
   const char* const front = text.rest().data();
-  // Where the held-back unfinished line starts, whose scan goes on where it
-  // stopped.
-  const char* const resume_at = front + known.rest_offset;
+  // Scans that go on where an earlier one stopped, instead of starting
+  // afresh: that of the held-back unfinished line, and that of the text
+  // after a prompt, of which a scan has already found the front to hold no
+  // line end. Without them, text that brings prompt after prompt would be
+  // searched again for its line end after each one.
+  struct Resume {
+    const char* at = nullptr;  // where the text that was scanned starts
+    std::size_t scanned = 0;   // how much of it holds no line end
+    LineScan seen;             // what the scan saw there
+  };
+  const Resume held_rest{front + known.rest_offset,
+                         known.rest_length,
+                         {0, known.rest_has_escape, known.rest_has_bare_return}};
+  Resume after_prompt;
   bool known_waiting = !known.lines.empty();
   text.Consume(known.length);
   const auto gather_known = [&] {
@@ -42,35 +53,43 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   LineScan last_scan;  // of the unfinished rest
   for (;;) {
     const std::string_view rest = text.rest();
-    const LineScan scan =
-        rest.data() == resume_at
-            ? ResumeLineScan(rest, known.rest_length,
-                             {0, known.rest_has_escape, known.rest_has_bare_return},
-                             text.consumed())
-            : ScanLineEnd(rest, text.consumed());
+    const Resume* const resume = rest.data() == after_prompt.at ? &after_prompt
+                                 : rest.data() == held_rest.at  ? &held_rest
+                                                                : nullptr;
+    const LineScan scan = resume != nullptr
+                              ? ResumeLineScan(rest, resume->scanned, resume->seen, text.consumed())
+                              : ScanLineEnd(rest, text.consumed());
     const std::size_t end = scan.end;
     if (end == 0) {
       last_scan = scan;
       // With no line end the scan went over all of the rest, so it knows
-      // whether a bare return stands in it.
+      // whether a bare return may stand in it.
       const std::size_t prompt = PromptLength(rest, scan.has_bare_return);
       if (prompt == 0) break;
       end_block(rest.substr(0, prompt));
       text.Consume(prompt);
+      // What follows the prompt holds no line end either; what the scan saw
+      // may have stood in the prompt, which errs on the safe side.
+      after_prompt = {text.rest().data(), rest.size() - prompt, scan};
       continue;
     }
     const auto [line, taken, crlf_follows] = CutLineAt(rest, end, scan.has_bare_return);
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {
-      lines.push_back({line, scan.has_escape, !scan.has_bare_return, crlf_follows});
+      lines.push_back({line, scan.has_escape, CutsAlikeAgain(line), crlf_follows});
       text.Consume(taken);
       continue;
     }
     // The block's lines still stand in front of the line, which the rest
     // of the line overwrites when it is put back: filter them first.
     end_block(line.substr(0, prompt));
-    text.ReplaceFront(taken, line.substr(prompt));
+    const std::string_view line_rest = line.substr(prompt);
+    text.ReplaceFront(taken, line_rest);
+    // The rest of the line holds no line end, unless its last character is
+    // the CR that followed a bare return, which the scan looks at again.
+    after_prompt = {
+        text.rest().data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
   }
 
   // No prompt is left: the gathered lines, ended by CR LF, and the
@@ -117,11 +136,11 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     known.rest_length = rest_size;
     known.rest_has_escape = last_scan.has_escape;
     known.rest_has_bare_return = last_scan.has_bare_return;
-    // The lines that now wait without a CR of their own follow the known
-    // ones that still wait directly, as the first line after those is cut
-    // anew.
+    // The lines that now wait and would be cut alike again follow the
+    // known ones that still wait directly, as the first line after those is
+    // cut anew.
     for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(handled);
-         line != lines.end() && line->without_cr; ++line) {
+         line != lines.end() && line->cuts_alike_again; ++line) {
       known.push_back({static_cast<std::uint32_t>(line->text.size()), line->has_escape});
     }
   }

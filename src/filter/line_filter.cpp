@@ -8,7 +8,9 @@
 namespace vesk {
 namespace {
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -44,7 +46,7 @@ inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::strin
     // Keep a colour reset, so that a colour the gagged line ended does not
     // run on into the lines after it.
     return line.find(kColourReset) != std::string_view::npos ? Shown::kColourReset
-                                                               : Shown::kNothing;
+                                                             : Shown::kNothing;
   }
   if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
   return Shown::kLine;

@@ -31,11 +31,20 @@ bool NextFilterLine(std::string_view text, FilterLine& line);
 
 // A complete line as the chunk's pass found it.
 struct BlockLine {
-  std::string_view text;    // without its line end
-  bool has_escape = false;  // whether it holds an ESC, so colour codes may need stripping
-  bool without_cr = false;  // whether it holds no CR, as a bare return
-  bool crlf_follows = false;  // whether CR LF stands right after `text` where it lies
+  std::string_view text;          // without its line end
+  bool has_escape = false;        // whether it holds an ESC, so colour codes may need stripping
+  bool cuts_alike_again = false;  // see CutsAlikeAgain
+  bool crlf_follows = false;      // whether CR LF stands right after `text` where it lies
 };
+
+// Whether the complete line `line`, held back with CR LF after it and cut
+// again in the next chunk, comes out as the same line. A line holds no LF
+// and no CR but those of its bare returns, which stay inside it, unless it
+// ends in a bare return or in the CR after one: then the CR of the CR LF
+// joins it.
+constexpr bool CutsAlikeAgain(std::string_view line) {
+  return !line.ends_with('\r') && !line.ends_with(std::string_view("\r\0", 2));
+}
 
 // The filter of one chunk for one session. It reads the session's switches,
 // keeps the session's two line flags and appends to the chunk's capture text.

@@ -143,8 +143,14 @@ bool StartsWithStatusPrompt(std::string_view text) {
       // A number written back starts with a digit or a minus: most words
       // after an I stop here.
       if (text.size() < 2 || !(IsDigit(text[1]) || text[1] == '-')) return false;
-      const std::size_t space = PositionOf(text, " ");
-      return space >= 2 && IsCanonicalNumber(text.substr(1, space - 2));
+      // The span up to the first space must be all number, and a number
+      // holds no space: so it is the leading number after the I, and the
+      // space must follow it. Looking no further than that number keeps a
+      // long text without a space from being searched to its end.
+      const std::string_view after = text.substr(1);
+      const std::size_t number = NumericPrefixLength(after);
+      return number < after.size() && after[number] == ' ' &&
+             IsCanonicalNumber(after.substr(0, number));
     }
     default:
       return false;
@@ -152,17 +158,36 @@ bool StartsWithStatusPrompt(std::string_view text) {
 }
 
 std::size_t BareReturnMarkEnd(std::string_view text) {
-  if (!HoldsBareReturn(text)) return 0;
-  std::size_t end = 0;
-  for (const std::string_view mark :
-       {std::string_view("\r\0 ", 3), std::string_view("\r\0-", 3), std::string_view("\r\0=", 3),
-        std::string_view("\r\0+", 3), std::string_view("\r\0*", 3)}) {
-    const std::size_t found = PositionOf(text, mark);
-    if (found != 0) end = FirstFound(found + 2, end);
+  // Of the six marks, the one that starts first also ends first: two marks
+  // cannot start at the same CR, and the next CR NUL starts two characters
+  // later at the earliest. So the first CR NUL followed by a mark character
+  // decides, and the search stops there instead of looking for each mark
+  // through the whole text.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  while (end - at >= 3) {
+    const void* found = std::memchr(at, kCR, static_cast<std::size_t>(end - at - 2));
+    if (found == nullptr) return 0;
+    const char* const cr = static_cast<const char*>(found);
+    const auto position = static_cast<std::size_t>(cr - begin) + 1;
+    if (cr[1] == kNUL) {
+      switch (cr[2]) {
+        case ' ':
+        case '-':
+        case '=':
+        case '+':
+        case '*':
+          return position + 2;
+        case kCR:
+          return position + 1;
+        default:
+          break;
+      }
+    }
+    at = cr + 1;
   }
-  const std::size_t found = PositionOf(text, std::string_view("\r\0\r", 3));
-  if (found != 0) end = FirstFound(found + 1, end);
-  return end;
+  return 0;
 }
 
 std::size_t PromptLength(std::string_view text) {

@@ -53,8 +53,10 @@ constexpr bool MayStartPrompt(char c) {
 // The part of PromptLength that looks further than the first character.
 std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return);
 
-// The same for a text of which the caller knows whether it holds the bare
-// return pair CR NUL; without one, the bare-return rule cannot apply.
+// The same for a text of which the caller knows whether it may hold the
+// bare return pair CR NUL: false promises that it holds none, so that the
+// bare-return rule cannot apply; true is always right, at the cost of a
+// search for a bare-return mark when no other prompt starts the text.
 inline std::size_t PromptLength(std::string_view text, bool holds_bare_return) {
   if (text.empty() || (!holds_bare_return && !MayStartPrompt(text.front()))) return 0;
   return PromptLengthSlow(text, holds_bare_return);

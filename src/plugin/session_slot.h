@@ -32,8 +32,8 @@ struct SessionSlot {
   std::string MudTextTail;
 
   // What the filter already knows of HeldBackText: its leading complete
-  // lines that hold no CR of their own, which the next chunk's pass would
-  // cut in the same way again, and how its unfinished last line was scanned.
+  // lines that the next chunk's pass would cut in the same way again, and
+  // how its unfinished last line was scanned.
   // Valid only while HeldBackText is the text of HeldBackLinesFor characters
   // that the filter left.
   struct KnownLine {

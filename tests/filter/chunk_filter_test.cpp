@@ -17,10 +17,30 @@ using namespace std::string_literals;
 
 // Pieces that meet every rule of the road: line ends of each kind, bare
 // returns, prompts of each shape, channel lines, colours.
-const std::array<std::string, 24> kPieces = {
-    "\r\n", "\n", "\r", "\n\r", "\r\0"s, "\r\0-"s, "\r\0\r"s, "> ", "] ", "* HP:ok > ",
-    "* x", " R:1 > ", "Bob narrates 'hi'", "Ann chats 'yo'", "Bob says 'x'", "\x1b[0m",
-    "\x1b[32m", "room", " ", "'", "I51 a > ", "Please retype passphrase: ", "*", "x"};
+const std::array<std::string, 24> kPieces = {"\r\n",
+                                             "\n",
+                                             "\r",
+                                             "\n\r",
+                                             "\r\0"s,
+                                             "\r\0-"s,
+                                             "\r\0\r"s,
+                                             "> ",
+                                             "] ",
+                                             "* HP:ok > ",
+                                             "* x",
+                                             " R:1 > ",
+                                             "Bob narrates 'hi'",
+                                             "Ann chats 'yo'",
+                                             "Bob says 'x'",
+                                             "\x1b[0m",
+                                             "\x1b[32m",
+                                             "room",
+                                             " ",
+                                             "'",
+                                             "I51 a > ",
+                                             "Please retype passphrase: ",
+                                             "*",
+                                             "x"};
 
 struct Outcome {
   std::string output;
@@ -32,8 +52,8 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
-  *out << testing::PrintToString(o.output) << " | " << testing::PrintToString(o.captured)
-       << " | " << testing::PrintToString(o.held) << " | " << o.visible << o.line;
+  *out << testing::PrintToString(o.output) << " | " << testing::PrintToString(o.captured) << " | "
+       << testing::PrintToString(o.held) << " | " << o.visible << o.line;
 }
 
 const TimeStampSource kStamp = [](const std::string& pattern) { return "<" + pattern + ">"; };
@@ -117,6 +137,87 @@ TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
       actual.visible = slot.VisibleLineSincePrompt;
       actual.line = slot.LineSincePrompt;
       ASSERT_EQ(actual, expected) << testing::PrintToString(chunk);
+    }
+  }
+}
+
+// Text a hostile or broken game may send, which puts prompt after prompt,
+// bare return after bare return or colour code after colour code into the
+// text: a front, then a piece many times, then an end.
+struct FloodCase {
+  std::string front;
+  std::string piece;
+  std::string end;
+};
+
+const FloodCase kFloods[] = {
+    {"> ", "\r\0"s, ""},
+    {"> ", "\r\0"s, "\r\n"},
+    {"", "> ", ""},
+    {"", "> ] ", "x\r\nroom\r\n"},
+    {"> ", "\r\0\r"s, ""},
+    {"> ", "\r\0-"s, "\r\n"},
+    {"", "\r\0 x"s, "\r\n> "},
+    {"> ", "I1\r\0-"s, "\r\n"},
+    {"> ", "I12"s, "\r\0-\r\n"s},
+    {"> ", "* a > "s, "\r\n"},
+    {"> \r\n", "\x1b", "\r\n"},
+    {"> ", "\x1b[", "Bob says 'x'\r\n"},
+    {"> \r\n", "a\r\0b\r\n"s, ""},
+    {"> \r\n", "\r\0\r\n"s, "x"},
+    {"> ", "\n\r", "> "},
+};
+
+TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloods) {
+  for (const FloodCase& flood : kFloods) {
+    for (const std::size_t count : {1u, 2u, 3u, 7u, 40u, 300u}) {
+      std::string text = flood.front;
+      for (std::size_t i = 0; i < count; ++i) text += flood.piece;
+      text += flood.end;
+      for (const bool visible : {false, true}) {
+        SessionSlot slot;
+        slot.Settings.Switches(Channel::Say) = {true, true};
+        slot.VisibleLineSincePrompt = visible;
+        slot.LineSincePrompt = true;
+        ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+// The same floods cut into chunks of every size up to 17, each chunk after
+// what the one before held back, as the road runs them.
+TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloodsInChunks) {
+  for (const FloodCase& flood : kFloods) {
+    std::string text = flood.front;
+    for (int i = 0; i < 60; ++i) text += flood.piece;
+    text += flood.end;
+    for (std::size_t chunk_size = 1; chunk_size <= 17; ++chunk_size) {
+      SessionSlot reference_slot;
+      SessionSlot slot;
+      std::string reference_held;
+      std::string held;
+      SessionSlot::KnownLines known;
+      ChunkScratch scratch;
+      std::string plain;
+      for (std::size_t at = 0; at < text.size(); at += chunk_size) {
+        const std::string chunk = text.substr(at, chunk_size);
+        const Outcome expected = StepByStep(reference_held + chunk, reference_slot);
+        reference_held = expected.held;
+        reference_slot.VisibleLineSincePrompt = expected.visible;
+        reference_slot.LineSincePrompt = expected.line;
+
+        Outcome actual;
+        held += chunk;
+        WorkingText working(held);
+        LineFilter filter(slot, actual.captured, plain, kStamp);
+        FilterWorkingText(working, filter, slot, actual.output, scratch, known);
+        actual.held = held;
+        actual.visible = slot.VisibleLineSincePrompt;
+        actual.line = slot.LineSincePrompt;
+        ASSERT_EQ(actual, expected)
+            << testing::PrintToString(text) << " at " << at << " in " << chunk_size;
+      }
     }
   }
 }

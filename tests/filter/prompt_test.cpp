@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,9 +75,36 @@ TEST(BareReturnMarkEndTest, NeedsTheBareReturnPair) {
   EXPECT_EQ(BareReturnMarkEnd("\r\0x\r\0 "s), 6u);
 }
 
+// The end of the earliest bare-return mark as the rule reads: each of the
+// six marks looked for by its first place in the whole text.
+std::size_t BareReturnMarkEndMarkByMark(const std::string& text) {
+  if (text.find("\r\0"s) == std::string::npos) return 0;
+  std::size_t result = 0;
+  for (const std::string& mark : {"\r\0 "s, "\r\0-"s, "\r\0="s, "\r\0+"s, "\r\0*"s, "\r\0\r"s}) {
+    const std::size_t found = text.find(mark);
+    if (found == std::string::npos) continue;
+    const std::size_t end = mark.back() == '\r' ? found + 2 : found + 3;
+    result = result == 0 ? end : std::min(result, end);
+  }
+  return result;
+}
+
+TEST(BareReturnMarkEndTest, AgreesWithTheSixMarksLookedForOneByOne) {
+  const std::vector<std::string> pieces = {"\r\0"s, "\r", "\0"s, " ", "-",
+                                           "=",     "+",  "*",   "x", "\r\0\r"s};
+  TestRandom random(99);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const std::size_t count = random.Next() % 9;
+    for (std::size_t i = 0; i < count; ++i) text += pieces[random.Next() % pieces.size()];
+    ASSERT_EQ(BareReturnMarkEnd(text), BareReturnMarkEndMarkByMark(text))
+        << testing::PrintToString(text);
+  }
+}
+
 TEST(StartsWithStatusPromptTest, KnowsEveryMarker) {
-  for (const char* marker : {"* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:",
-                             " MV:", " > ", "I51 "}) {
+  for (const char* marker :
+       {"* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:", " MV:", " > ", "I51 "}) {
     EXPECT_TRUE(StartsWithStatusPrompt(marker)) << marker;
   }
   for (const char* text : {"*x", "HP:", " HP", "I051 ", "I ", "", "x > "}) {
@@ -111,13 +139,14 @@ bool IsCanonicalTheLongWay(const std::string& span) {
 }
 
 bool StartsWithStatusTheLongWay(const std::string& text) {
-  for (const char* marker : {"* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:",
-                             " MV:", " > "}) {
+  for (const char* marker :
+       {"* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:", " MV:", " > "}) {
     if (text.rfind(marker, 0) == 0) return true;
   }
   if (text.empty() || text[0] != 'I') return false;
   const std::size_t space = text.find(' ');
-  return space != std::string::npos && space >= 1 && IsCanonicalTheLongWay(text.substr(1, space - 1));
+  return space != std::string::npos && space >= 1 &&
+         IsCanonicalTheLongWay(text.substr(1, space - 1));
 }
 
 std::size_t PromptLengthTheLongWay(const std::string& text) {
@@ -139,10 +168,38 @@ std::size_t PromptLengthTheLongWay(const std::string& text) {
 }
 
 TEST(PromptLengthTest, AgreesWithTheLongWayOnRandomTexts) {
-  const std::vector<std::string> pieces = {
-      "* ", "o ", "S ", "R ", " HP:", " R:", " S:", " SP:", " DP:", " MV:", " > ", ">", " ",
-      "I", "5", "-", "0", ".", "e", "+", "x", "\r\0"s, "\r\0-"s, "\r", "\0"s, "] ", "> ",
-      "*", "P", kPager, "Please retype passphrase: ", "\xFF\xFB\x01 Enter a new passphrase: "};
+  const std::vector<std::string> pieces = {"* ",
+                                           "o ",
+                                           "S ",
+                                           "R ",
+                                           " HP:",
+                                           " R:",
+                                           " S:",
+                                           " SP:",
+                                           " DP:",
+                                           " MV:",
+                                           " > ",
+                                           ">",
+                                           " ",
+                                           "I",
+                                           "5",
+                                           "-",
+                                           "0",
+                                           ".",
+                                           "e",
+                                           "+",
+                                           "x",
+                                           "\r\0"s,
+                                           "\r\0-"s,
+                                           "\r",
+                                           "\0"s,
+                                           "] ",
+                                           "> ",
+                                           "*",
+                                           "P",
+                                           kPager,
+                                           "Please retype passphrase: ",
+                                           "\xFF\xFB\x01 Enter a new passphrase: "};
   TestRandom random(4242);
   for (int round = 0; round < 30000; ++round) {
     std::string text;
@@ -152,6 +209,8 @@ TEST(PromptLengthTest, AgreesWithTheLongWayOnRandomTexts) {
     ASSERT_EQ(PromptLength(text), expected) << testing::PrintToString(text);
     const bool holds_bare_return = text.find("\r\0"s) != std::string::npos;
     ASSERT_EQ(PromptLength(text, holds_bare_return), expected) << testing::PrintToString(text);
+    // Not knowing whether a bare return stands in the text is always safe.
+    ASSERT_EQ(PromptLength(text, true), expected) << testing::PrintToString(text);
     ASSERT_EQ(StartsWithStatusPrompt(text), StartsWithStatusTheLongWay(text))
         << testing::PrintToString(text);
   }
