@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/input_error.h"
 #include "app/log_replayer.h"
 #include "app/output_error.h"
+#include "app/output_file.h"
 #include "app/replay_options.h"
 #include "app/script_runner.h"
 #ifdef VESK_WITH_QT
@@ -51,11 +53,18 @@ void HoldStandardDescriptors() {
   }
 }
 
+// Usage asked for goes to standard output, checked like any output.
+int PrintUsage(std::string_view text) {
+  vesk::OutputFile out = vesk::OutputFile::OnDescriptor(STDOUT_FILENO, "standard output");
+  out.Write(text);
+  out.Commit();
+  return 0;
+}
+
 int Replay(const std::vector<std::string>& arguments) {
   const vesk::ReplayOptions options = vesk::ParseReplayOptions(arguments);
   if (options.help) {
-    std::fputs(vesk::ReplayUsage().c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : kFailureStatus;
+    return PrintUsage(vesk::ReplayUsage());
   }
   if (options.script) {
     const auto logs =
@@ -83,8 +92,7 @@ int Run(const std::vector<std::string>& arguments) {
   }
   const std::string& command = arguments.front();
   if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : kFailureStatus;
+    return PrintUsage(kUsage);
   }
 #ifdef VESK_WITH_QT
   if (command == "settings") {
