@@ -50,11 +50,14 @@ class MessageReporter final : public HostObserver {
                  text.c_str());
   }
   void OnHostWarning(const std::string& warning) override {
+    ++warnings_;
     std::fprintf(messages_, "vesk: %s\n", warning.c_str());
   }
+  std::uint64_t warnings() const { return warnings_; }
 
  private:
   std::FILE* messages_;
+  std::uint64_t warnings_ = 0;
 };
 
 class LogReplay {
@@ -129,6 +132,7 @@ class LogReplay {
     ReplaySummary summary = summary_;
     summary.lines_in = lines_in_.count();
     summary.lines_shown = lines_shown_.count();
+    summary.window_log_failures = reporter_.warnings();
     for (const auto& log : host_.window_logs()) summary.window_logs.push_back(log.string());
     return summary;
   }

@@ -81,8 +81,8 @@ int Replay(const std::vector<std::string>& arguments) {
   if (streams.terminal || options.summary) {
     std::fprintf(stderr, "%s\n", vesk::FormatSummary(summary).c_str());
   }
-  // Each failed event has been named as it failed.
-  return summary.failed_events > 0 ? kFailureStatus : 0;
+  // Each failed event and window log has been named as it failed.
+  return summary.failed_events > 0 || summary.window_log_failures > 0 ? kFailureStatus : 0;
 }
 
 int Run(const std::vector<std::string>& arguments) {

@@ -284,6 +284,15 @@ TEST_F(VeskCommandTest, AFailedEventIsNamedAndTheReplayExitsWithOne) {
   EXPECT_TRUE(outcome.err.starts_with("vesk: OnConnect failed: ")) << outcome.err;
 }
 
+TEST_F(VeskCommandTest, AWindowLogThatCannotBeWrittenIsNamedAndTheReplayExitsWithOne) {
+  WriteWholeFile(Path("game.log"), NarrationLog(3));
+  const Outcome outcome = Run({"replay", "--clock", "2026-12-22T14:05:09", "--set",
+                               "SaveVeskToDisk=1", "--set", "LogToDirectory=missing", "game.log"});
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.err,
+            "vesk: cannot open the log file missing/Dec2226.txt; the window is not logged\n");
+}
+
 TEST_F(VeskCommandTest, ALogReplayWritesWindowLogsToTheLogFolderAndNamesThem) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
   fs::create_directory(Path("logs"));
