@@ -1,9 +1,6 @@
 #include "app/file_io.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -26,27 +23,6 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   }
   if (file.bad()) throw InputError(path.string() + ": cannot read: " + std::strerror(errno));
   return content;
-}
-
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view content) {
-  const std::filesystem::path temporary =
-      path.string() + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) throw InputError(path.string() + ": cannot write: " + std::strerror(errno));
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) {
-      std::remove(temporary.c_str());
-      throw InputError(path.string() + ": cannot write: " + std::strerror(errno));
-    }
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, path, code);
-  if (code) {
-    std::remove(temporary.c_str());
-    throw InputError(path.string() + ": cannot write: " + code.message());
-  }
 }
 
 }  // namespace vesk

@@ -1,5 +1,6 @@
 #include "app/log_replayer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,13 +8,17 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "app/file_identity.h"
 #include "app/input_error.h"
 #include "app/line_counter.h"
+#include "app/output_file.h"
 #include "app/streaming_host.h"
-#include "host/memory_settings_store.h"
 #include "app/user_store.h"
+#include "host/memory_settings_store.h"
 #include "host/recording_dump_file_writer.h"
 #include "host/recording_user_interface.h"
 #include "host/sim_host.h"
@@ -26,21 +31,12 @@ namespace {
 
 constexpr std::int32_t kSession = 1;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 LocalTime LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                    parts.tm_hour,        parts.tm_min,     parts.tm_sec};
-}
-
-void WriteAll(std::FILE* file, std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
 }
 
 // The host's report of what the plugin did that is not window text: message
@@ -54,17 +50,22 @@ class MessageReporter final : public HostObserver {
                  text.c_str());
   }
   void OnHostWarning(const std::string& warning) override {
+    ++warnings_;
     std::fprintf(messages_, "vesk: %s\n", warning.c_str());
   }
+  std::uint64_t warnings() const { return warnings_; }
 
  private:
   std::FILE* messages_;
+  std::uint64_t warnings_ = 0;
 };
 
 class LogReplay {
  public:
-  LogReplay(const ReplayOptions& options, const LogReplayStreams& streams, std::FILE* capture)
+  LogReplay(const ReplayOptions& options, const LogReplayStreams& streams, OutputFile& output,
+            OutputFile& capture)
       : streams_(streams),
+        output_(output),
         capture_(capture),
         reporter_(streams.messages),
         host_(reporter_),
@@ -75,11 +76,12 @@ class LogReplay {
       memory_store_.Put(application, "Default", key, value);
     if (options.profile) user_store_ = OpenUserStore(options, streams.messages);
     host_.SetClock(options.clock.value_or(LocalTimeNow()));
+    if (options.log_dir) host_.SetLogFolder(*options.log_dir);
     host_.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
     plugin_ = std::make_unique<VeskPlugin>(PluginEnvironment{
         [this] {
           return MakeStreamingApplication(
-              host_.CreateApplication(),
+              host_,
               [this](const CallTarget& target, const std::string& text) { Show(target, text); },
               [this](const std::string& warning) { reporter_.OnHostWarning(warning); });
         },
@@ -101,11 +103,13 @@ class LogReplay {
     lines_in_.Feed(chunk);
     // A failed event leaves the chunk as it came, and the host shows that.
     Event("MUDInput", [this, &chunk] { plugin_->IzMUDPlugin_MUDInput(kSession, chunk); });
-    lines_shown_.Feed(chunk);
-    WriteAll(streams_.output, chunk);
+    output_.Write(chunk);
     // On a terminal each chunk shows at once, prompts without a line end
-    // included; pipes and files keep the stream's buffering, which is faster.
-    if (flush_each_chunk_) std::fflush(streams_.output);
+    // included; pipes and files get large blocks, which is faster.
+    if (flush_each_chunk_) output_.Flush();
+    // Counted once written, so that the summary never claims a line that a
+    // failed write lost.
+    lines_shown_.Feed(chunk);
   }
 
   void Close() {
@@ -128,17 +132,21 @@ class LogReplay {
     ReplaySummary summary = summary_;
     summary.lines_in = lines_in_.count();
     summary.lines_shown = lines_shown_.count();
+    summary.window_log_failures = reporter_.warnings();
+    for (const auto& log : host_.window_logs()) summary.window_logs.push_back(log.string());
     return summary;
   }
 
  private:
-  // The host's event boundary: a failure is reported and the replay goes on.
+  // The host's event boundary: a failure is reported (the first of each
+  // event) and the replay goes on.
   template <typename Call>
   void Event(const char* name, Call call) {
     try {
       call();
     } catch (const PlatformError& error) {
-      if (summary_.failed_events++ == 0) {
+      ++summary_.failed_events;
+      if (reported_.insert(name).second) {
         std::fprintf(streams_.messages, "vesk: %s failed: %s\n", name, error.what());
       }
     }
@@ -146,24 +154,25 @@ class LogReplay {
 
   void Show(const CallTarget& target, const std::string& text) {
     // The host shows each text as a line of its own.
-    const char* line_end = text.ends_with('\n') ? "" : "\r\n";
+    const std::string_view line_end = text.ends_with('\n') ? "" : "\r\n";
     if (target.is_window) {
       std::size_t lines = 1;
       for (std::size_t at = text.find("\r\n"); at != std::string::npos;
            at = text.find("\r\n", at + 2)) {
         ++lines;
       }
+      capture_.Write(text);
+      capture_.Write(line_end);
       summary_.lines_captured += lines;
-      WriteAll(capture_, text);
-      WriteAll(capture_, line_end);
     } else {
-      WriteAll(streams_.output, text);
-      WriteAll(streams_.output, line_end);
+      output_.Write(text);
+      output_.Write(line_end);
     }
   }
 
   const LogReplayStreams& streams_;
-  std::FILE* capture_;
+  OutputFile& output_;
+  OutputFile& capture_;
   MessageReporter reporter_;
   SimHost host_;
   MemorySettingsStore memory_store_;
@@ -171,89 +180,165 @@ class LogReplay {
   RecordingUserInterface user_interface_;
   RecordingDumpFileWriter files_;
   std::unique_ptr<VeskPlugin> plugin_;
-  bool flush_each_chunk_ = isatty(fileno(streams_.output)) != 0;
+  bool flush_each_chunk_ = ::isatty(streams_.output) != 0;
   ReplaySummary summary_;
+  std::set<std::string> reported_;
   LineCounter lines_in_;
   LineCounter lines_shown_;
 };
 
-std::optional<std::uint64_t> RegularFileSize(std::FILE* file) {
+// Reads the log in large blocks and hands it out in chunks of the replay's
+// size, fewer bytes only at the end.
+class ChunkReader {
+ public:
+  ChunkReader(int descriptor, std::string name, std::size_t chunk_size)
+      : descriptor_(descriptor),
+        name_(std::move(name)),
+        chunk_size_(chunk_size),
+        block_(std::max(chunk_size, kBlock)) {}
+
+  // False at the end of the log. Throws InputError when it cannot be read.
+  bool Next(std::string& chunk) {
+    chunk.clear();
+    while (chunk.size() < chunk_size_) {
+      if (at_ == end_ && !Refill()) break;
+      const std::size_t take = std::min(chunk_size_ - chunk.size(), end_ - at_);
+      chunk.append(block_.data() + at_, take);
+      at_ += take;
+    }
+    return !chunk.empty();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+  bool Refill() {
+    for (;;) {
+      const ssize_t got = ::read(descriptor_, block_.data(), block_.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw InputError(name_ + ": cannot read: " + std::strerror(errno));
+      at_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return got > 0;
+    }
+  }
+
+  int descriptor_;
+  std::string name_;
+  std::size_t chunk_size_;
+  std::vector<char> block_;
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+};
+
+struct FileDescriptor {
+  int value = -1;
+  FileDescriptor() = default;
+  explicit FileDescriptor(int descriptor) : value(descriptor) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (value >= 0) ::close(value);
+  }
+};
+
+std::optional<std::uint64_t> RegularFileSize(int descriptor) {
   struct stat status {};
-  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-// Reads up to `size` bytes, fewer only at the end of the log.
-std::size_t ReadChunk(std::FILE* file, std::string& chunk, std::size_t size) {
-  chunk.resize(size);
-  std::size_t filled = 0;
-  while (filled < size) {
-    const std::size_t got = std::fread(chunk.data() + filled, 1, size - filled, file);
-    if (got == 0) break;
-    filled += got;
+// The files a log replay reads, which no output may overwrite.
+std::vector<InputFile> InputsOf(const ReplayOptions& options, int log, const std::string& name) {
+  std::vector<InputFile> inputs;
+  if (const auto identity = IdentityOf(log)) inputs.push_back({name, *identity});
+  if (options.profile) {
+    if (const auto file = UserStoreFile(options)) {
+      if (const auto identity = IdentityOf(*file)) {
+        inputs.push_back({"the settings file " + file->string(), *identity});
+      }
+    }
   }
-  chunk.resize(filled);
-  return filled;
+  return inputs;
 }
 
-void CopyRest(std::FILE* from, std::FILE* to) {
-  std::rewind(from);
-  char block[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, from)) > 0) std::fwrite(block, 1, got, to);
+void CheckLogFolder(const ReplayOptions& options) {
+  if (!options.log_dir) return;
+  std::error_code code;
+  if (!std::filesystem::is_directory(*options.log_dir, code)) {
+    throw InputError("--log-dir " + options.log_dir->string() + ": is not a folder");
+  }
 }
 
 }  // namespace
 
 ReplaySummary ReplayLog(const ReplayOptions& options, const LogReplayStreams& streams) {
   const std::string& log_name = *options.log;
-  File log_file;
-  std::FILE* log = streams.input;
+  FileDescriptor log_file;
+  int log = streams.input;
+  std::string input_name = "standard input";
   if (log_name != "-") {
     struct stat status {};
-    if (stat(log_name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (::stat(log_name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       throw InputError(log_name + ": is a directory");
     }
-    log_file.reset(std::fopen(log_name.c_str(), "rb"));
-    if (!log_file) throw InputError(log_name + ": cannot open: " + std::strerror(errno));
-    log = log_file.get();
+    log_file.value = ::open(log_name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (log_file.value < 0) throw InputError(log_name + ": cannot open: " + std::strerror(errno));
+    log = log_file.value;
+    input_name = "the log " + log_name;
   }
-  File capture_file;
-  if (options.capture) {
-    capture_file.reset(std::fopen(options.capture->c_str(), "wb"));
-    if (!capture_file) {
-      throw InputError("--capture " + options.capture->string() +
-                       ": cannot write: " + std::strerror(errno));
+  CheckLogFolder(options);
+  std::vector<InputFile> inputs = InputsOf(options, log, input_name);
+  // Standard output is opened by the shell before the command starts, so it
+  // can only be refused; "> LOG" has emptied the log already, ">> LOG" would
+  // feed the replay its own output.
+  const auto standard_output = IdentityOf(streams.output);
+  if (standard_output && standard_output->regular) {
+    for (const InputFile& input : inputs) {
+      if (input.identity == *standard_output) {
+        throw InputError("standard output is the same file as " + input.name);
+      }
     }
-  } else {
-    // Held on disk, not in memory, until the main window's text is out.
-    capture_file.reset(std::tmpfile());
-    if (!capture_file)
-      throw InputError(std::string("cannot create a temporary file: ") + std::strerror(errno));
+    inputs.push_back({"standard output", *standard_output});
   }
+  OutputFile output = OutputFile::OnDescriptor(streams.output, "standard output");
+  OutputFile capture =
+      options.capture
+          ? OutputFile::Create(*options.capture, "--capture " + options.capture->string(), inputs)
+          // Held on disk, not in memory, until the main window's text is out.
+          : OutputFile::Scratch("the capture window's temporary file");
 
-  LogReplay replay(options, streams, capture_file.get());
-  ProgressBar progress(streams.messages, streams.terminal ? RegularFileSize(log) : std::nullopt);
-  replay.Open();
-  std::string chunk;
-  std::uint64_t done = 0;
-  while (ReadChunk(log, chunk, options.chunk_size) > 0) {
-    done += chunk.size();
-    replay.Chunk(chunk);
-    progress.Update(done);
-  }
-  if (std::ferror(log)) {
+  ReplaySummary summary;
+  {
+    LogReplay replay(options, streams, output, capture);
+    ProgressBar progress(streams.messages, streams.terminal ? RegularFileSize(log) : std::nullopt);
+    replay.Open();
+    ChunkReader reader(log, log_name == "-" ? input_name : log_name, options.chunk_size);
+    std::string chunk;
+    std::uint64_t done = 0;
+    try {
+      while (reader.Next(chunk)) {
+        done += chunk.size();
+        replay.Chunk(chunk);
+        progress.Update(done);
+      }
+    } catch (...) {
+      progress.Finish();
+      throw;
+    }
+    replay.Close();
     progress.Finish();
-    throw InputError(log_name + ": cannot read: " + std::strerror(errno));
+    summary = replay.summary();
   }
-  replay.Close();
-  progress.Finish();
   if (!options.capture) {
-    std::fputs(kCaptureHeading, streams.output);
-    CopyRest(capture_file.get(), streams.output);
+    output.Write(kCaptureHeading);
+    capture.CopyTo(output);
   }
-  std::fflush(streams.output);
-  return replay.summary();
+  // The main window first: a capture file is replaced only when all of the
+  // replay's output has been delivered.
+  output.Commit();
+  capture.Commit();
+  return summary;
 }
 
 }  // namespace vesk

@@ -12,14 +12,16 @@
 namespace vesk {
 
 struct LogReplayStreams {
-  std::FILE* input = stdin;    // the log when it is "-"
-  std::FILE* output = stdout;  // the main window, then the capture window
+  int input = 0;   // the log when it is "-"
+  int output = 1;  // the main window, then the capture window
   std::FILE* messages = stderr;
   bool terminal = false;  // messages go to a terminal: progress and summary
 };
 
 // Runs the log replay of `options` (log mode). Throws InputError, before
-// anything is written, when the log or the capture file cannot be opened.
+// anything is written, when the log cannot be opened or an output is refused
+// (see OutputFile::Create); OutputError when an output cannot be written,
+// after which no output file has been replaced.
 ReplaySummary ReplayLog(const ReplayOptions& options, const LogReplayStreams& streams);
 
 // The heading in front of the capture window's text when it follows the main

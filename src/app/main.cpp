@@ -1,15 +1,21 @@
 // The vesk command: "vesk replay" runs the plugin inside the simulated host,
 // on a session script or on a log of game output; "vesk settings" shows and
 // edits a profile's settings in the user's settings store.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/input_error.h"
 #include "app/log_replayer.h"
+#include "app/output_error.h"
+#include "app/output_file.h"
 #include "app/replay_options.h"
 #include "app/script_runner.h"
 #ifdef VESK_WITH_QT
@@ -21,6 +27,7 @@
 namespace {
 
 constexpr int kUsageStatus = 2;
+constexpr int kFailureStatus = 1;
 
 const char* const kUsage =
     "usage: vesk COMMAND [ARGUMENTS]\n"
@@ -31,15 +38,41 @@ const char* const kUsage =
     "\n"
     "'vesk replay --help' and 'vesk settings --help' describe their options.\n";
 
+// A standard descriptor that the command was started without is opened on
+// /dev/null the wrong way round: no file the command opens takes its number
+// (and gets the text meant for it), and every use of it fails and is
+// reported as a failure of that stream.
+void HoldStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", descriptor == 0 ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+}
+
+// Usage asked for goes to standard output, checked like any output.
+int PrintUsage(std::string_view text) {
+  vesk::OutputFile out = vesk::OutputFile::OnDescriptor(STDOUT_FILENO, "standard output");
+  out.Write(text);
+  out.Commit();
+  return 0;
+}
+
 int Replay(const std::vector<std::string>& arguments) {
   const vesk::ReplayOptions options = vesk::ParseReplayOptions(arguments);
   if (options.help) {
-    std::fputs(vesk::ReplayUsage().c_str(), stdout);
-    return 0;
+    return PrintUsage(vesk::ReplayUsage());
   }
   if (options.script) {
-    vesk::ReplayScript({*options.script, *options.trace,
-                        options.plugin_dir.value_or(std::filesystem::path(VESK_DATA_DIR))});
+    const auto logs =
+        vesk::ReplayScript({*options.script, *options.trace,
+                            options.plugin_dir.value_or(std::filesystem::path(VESK_DATA_DIR)),
+                            options.log_dir.value_or(std::filesystem::path())});
+    // Says why files appeared next to the trace.
+    for (const auto& log : logs) std::fprintf(stderr, "vesk: window log %s\n", log.c_str());
     return 0;
   }
   vesk::LogReplayStreams streams;
@@ -48,21 +81,18 @@ int Replay(const std::vector<std::string>& arguments) {
   if (streams.terminal || options.summary) {
     std::fprintf(stderr, "%s\n", vesk::FormatSummary(summary).c_str());
   }
-  return 0;
+  // Each failed event and window log has been named as it failed.
+  return summary.failed_events > 0 || summary.window_log_failures > 0 ? kFailureStatus : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     std::fputs(kUsage, stderr);
     return kUsageStatus;
   }
   const std::string& command = arguments.front();
   if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
+    return PrintUsage(kUsage);
   }
 #ifdef VESK_WITH_QT
   if (command == "settings") {
@@ -73,13 +103,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vesk: unknown command \"%s\"\n%s", command.c_str(), kUsage);
     return kUsageStatus;
   }
+  return Replay({arguments.begin() + 1, arguments.end()});
+}
+
+}  // namespace
+
+// The one catch site: every command runs inside it.
+int main(int argc, char** argv) {
+  HoldStandardDescriptors();
+  // A reader that has gone shows as EPIPE where the output is written.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
-    return Replay({arguments.begin() + 1, arguments.end()});
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vesk::InputError& error) {
     std::fprintf(stderr, "vesk: %s\n", error.what());
     return kUsageStatus;
+  } catch (const vesk::OutputClosed&) {
+    // Ends as a filter in a pipeline does when its reader has gone: by the
+    // signal, without a message, now that the outputs are cleaned up.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    return kFailureStatus;
+  } catch (const vesk::OutputError& error) {
+    std::fprintf(stderr, "vesk: %s\n", error.what());
+    return kFailureStatus;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vesk: internal error: %s\n", error.what());
-    return 1;
+    return kFailureStatus;
+  } catch (...) {
+    std::fputs("vesk: internal error\n", stderr);
+    return kFailureStatus;
   }
 }

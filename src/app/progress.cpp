@@ -52,6 +52,15 @@ std::string FormatSummary(const ReplaySummary& summary) {
   if (summary.failed_events > 0) {
     text += "; " + std::to_string(summary.failed_events) + " events failed";
   }
+  if (summary.window_log_failures > 0) {
+    text += "; " + std::to_string(summary.window_log_failures) + " window log writes failed";
+  }
+  if (!summary.window_logs.empty()) {
+    text += summary.window_logs.size() == 1 ? "; window log " : "; window logs ";
+    for (std::size_t i = 0; i < summary.window_logs.size(); ++i) {
+      text += (i == 0 ? "" : ", ") + summary.window_logs[i];
+    }
+  }
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -35,12 +36,15 @@ struct ReplaySummary {
   std::uint64_t lines_shown = 0;  // line ends of the game's text left in the main window
   std::uint64_t lines_captured = 0;
   std::uint64_t failed_events = 0;
-  std::uint64_t bytes_held_back = 0;  // dropped by the plugin at the disconnect
-  std::uint64_t lines_held_back = 0;  // line ends in those bytes
+  std::uint64_t window_log_failures = 0;  // window logs the host could not start or write
+  std::uint64_t bytes_held_back = 0;      // dropped by the plugin at the disconnect
+  std::uint64_t lines_held_back = 0;      // line ends in those bytes
+  std::vector<std::string> window_logs;   // the window log files written, as the host named them
 };
 
 // "vesk: 1460 bytes, 31 lines in; 25 shown, 6 removed (gagged or blank); 4 captured",
-// then the bytes held back at the end and the failed events, when there are any.
+// then the bytes held back at the end, the failed events and the window logs
+// written, when there are any.
 std::string FormatSummary(const ReplaySummary& summary);
 
 }  // namespace vesk

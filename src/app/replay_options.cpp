@@ -12,16 +12,17 @@ namespace {
 bool TakesValue(std::string_view option) {
   return option == "--script" || option == "--trace" || option == "--chunk-size" ||
          option == "--capture" || option == "--set" || option == "--clock" ||
-         option == "--plugin-dir" || option == "--profile" || option == "--settings";
+         option == "--plugin-dir" || option == "--log-dir" || option == "--profile" ||
+         option == "--settings";
 }
 
 std::size_t ChunkSizeOf(std::string_view text) {
   std::size_t size = 0;
   const auto* end = text.data() + text.size();
   const auto [stop, problem] = std::from_chars(text.data(), end, size);
-  if (text.empty() || problem != std::errc() || stop != end || size < 1) {
-    throw InputError("--chunk-size " + std::string(text) +
-                     ": expected a whole number of at least 1");
+  if (text.empty() || problem != std::errc() || stop != end || size < 1 || size > kMaxChunkSize) {
+    throw InputError("--chunk-size " + std::string(text) + ": expected a whole number from 1 to " +
+                     std::to_string(kMaxChunkSize));
   }
   return size;
 }
@@ -34,6 +35,8 @@ void Apply(ReplayOptions& options, std::string_view option, const std::string& v
     options.trace = value;
   } else if (option == "--plugin-dir") {
     options.plugin_dir = value;
+  } else if (option == "--log-dir") {
+    options.log_dir = value;
   } else if (option == "--chunk-size") {
     options.chunk_size = ChunkSizeOf(value);
     log_only_option = true;
@@ -126,7 +129,7 @@ ReplayOptions ParseReplayOptions(std::span<const std::string> arguments) {
 }
 
 std::string ReplayUsage() {
-  return "usage: vesk replay --script FILE --trace OUT [--plugin-dir DIR]\n"
+  return "usage: vesk replay --script FILE --trace OUT [--log-dir DIR] [--plugin-dir DIR]\n"
          "       vesk replay [OPTIONS] LOG\n"
          "\n"
          "Runs the plugin inside the simulated host.\n"
@@ -155,6 +158,8 @@ std::string ReplayUsage() {
          "                     $XDG_CONFIG_HOME/Korvath Communication Parser/settings.ini)\n"
          "  --summary          print the summary line also when not on a terminal\n"
          "Options for both:\n"
+         "  --log-dir DIR      where the window logs that the plugin starts are written\n"
+         "                     (default: the current folder)\n"
          "  --plugin-dir DIR   where the plugin's command file Vesk.dat lies\n"
          "  -h, --help         show this text\n";
 }

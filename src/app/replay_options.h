@@ -14,6 +14,8 @@
 namespace vesk {
 
 inline constexpr std::size_t kDefaultChunkSize = 1460;
+// Far above any network read, and small enough to allocate without a thought.
+inline constexpr std::size_t kMaxChunkSize = std::size_t{16} << 20;
 
 struct ReplayOptions {
   bool help = false;
@@ -32,6 +34,9 @@ struct ReplayOptions {
   // the settings are the defaults and --set, and the store is not touched.
   std::optional<std::string> profile;
   std::optional<std::filesystem::path> settings_file;
+  // The folder of the window logs that the plugin starts under a relative
+  // name; the current folder when not given.
+  std::optional<std::filesystem::path> log_dir;
   // Where the plugin's command-definition file lies; the build's data folder
   // when not given.
   std::optional<std::filesystem::path> plugin_dir;

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/input_error.h"
 #include "app/latin1.h"
@@ -206,6 +209,35 @@ std::string JsonProblem(const nlohmann::json::exception& error) {
   return "invalid JSON: " + text;
 }
 
+// Parses one line strictly: a NUL byte (where the JSON reader would stop
+// reading, taking what follows for the end of the line) and a member named
+// twice in one object (where it would keep one of them) are faults.
+Json ParseLine(std::string_view raw) {
+  if (const auto nul = raw.find('\0'); nul != std::string_view::npos) {
+    throw LineFault{"a NUL byte at column " + std::to_string(nul + 1)};
+  }
+  std::vector<std::set<std::string>> members;  // of each object being read
+  const Json::parser_callback_t check = [&members](int /*depth*/, Json::parse_event_t event,
+                                                   Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      members.emplace_back();
+    } else if (event == Json::parse_event_t::object_end) {
+      members.pop_back();
+    } else if (event == Json::parse_event_t::key) {
+      const std::string& name = parsed.get_ref<const std::string&>();
+      if (!members.back().insert(name).second) {
+        throw LineFault{"the member " + Quoted(name) + " is given twice"};
+      }
+    }
+    return true;
+  };
+  try {
+    return Json::parse(raw.begin(), raw.end(), check);
+  } catch (const nlohmann::json::exception& error) {
+    throw LineFault{JsonProblem(error)};
+  }
+}
+
 bool IsSkipped(std::string_view line) {
   const auto first = line.find_first_not_of(" \t\r");
   return first == std::string_view::npos || line[first] == '#';
@@ -228,12 +260,7 @@ Script ParseScript(std::string_view text, const std::string& file_name, const Se
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     if (IsSkipped(raw)) continue;
     try {
-      Json line;
-      try {
-        line = Json::parse(raw);
-      } catch (const nlohmann::json::exception& error) {
-        throw LineFault{JsonProblem(error)};
-      }
+      const Json line = ParseLine(raw);
       if (!line.is_object()) throw LineFault{"a line must be a JSON object"};
       const std::string_view kind = KindOf(line);
       if (kind == "store") {

@@ -4,8 +4,10 @@
 #include <type_traits>
 
 #include "app/event_dispatch.h"
+#include "app/file_identity.h"
 #include "app/file_io.h"
 #include "app/input_error.h"
+#include "app/output_file.h"
 #include "app/trace_writer.h"
 #include "host/memory_settings_store.h"
 #include "host/recording_dump_file_writer.h"
@@ -24,8 +26,10 @@ using Json = TraceWriter::Json;
 // One run: the host, its user interface, files and store around one plugin.
 class ScriptRun {
  public:
-  ScriptRun(const Script& script, const CommandDefinitions& commands)
+  ScriptRun(const Script& script, const CommandDefinitions& commands,
+            const std::filesystem::path& log_folder)
       : host_(trace_), user_interface_(trace_), files_(trace_) {
+    host_.SetLogFolder(log_folder);
     const std::string application(kDisplayName);
     for (const auto& [section, keys] : script.store) {
       store_.AddSection(application, section);
@@ -45,7 +49,7 @@ class ScriptRun {
     std::visit([this](const auto& step) { Apply(step); }, line.step);
   }
 
-  std::string Finish() {
+  ScriptOutcome Finish() {
     Json sections = Json::object();
     for (const auto& [section, keys] : store_.SectionsOf(std::string(kDisplayName))) {
       Json values = Json::object();
@@ -53,7 +57,7 @@ class ScriptRun {
       sections[EncodeKey(section)] = std::move(values);
     }
     trace_.Write(Json{{"store", std::move(sections)}});
-    return trace_.text();
+    return ScriptOutcome{trace_.text(), host_.window_logs()};
   }
 
  private:
@@ -97,13 +101,14 @@ class ScriptRun {
 
 }  // namespace
 
-std::string RunScript(const Script& script, const CommandDefinitions& commands) {
-  ScriptRun run(script, commands);
+ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands,
+                        const std::filesystem::path& log_folder) {
+  ScriptRun run(script, commands, log_folder);
   for (const auto& line : script.lines) run.Run(line);
   return run.Finish();
 }
 
-void ReplayScript(const ScriptReplayOptions& options) {
+std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& options) {
   const std::string text = ReadWholeFile(options.script);
   const Settings form;
   const Script script = ParseScript(text, options.script.string(), form);
@@ -114,7 +119,23 @@ void ReplayScript(const ScriptReplayOptions& options) {
   } catch (const PlatformError& error) {
     throw InputError(error.what());
   }
-  WriteFileAtomically(options.trace, RunScript(script, commands));
+  std::error_code code;
+  if (!options.log_folder.empty() && !std::filesystem::is_directory(options.log_folder, code)) {
+    throw InputError("--log-dir " + options.log_folder.string() + ": is not a folder");
+  }
+  // The files the run reads, which the trace must not replace.
+  std::vector<InputFile> inputs;
+  if (const auto identity = IdentityOf(options.script)) {
+    inputs.push_back({"the script " + options.script.string(), *identity});
+  }
+  if (const auto identity = IdentityOf(command_file)) {
+    inputs.push_back({"the command file " + command_file.string(), *identity});
+  }
+  OutputFile trace = OutputFile::Create(options.trace, "--trace " + options.trace.string(), inputs);
+  ScriptOutcome outcome = RunScript(script, commands, options.log_folder);
+  trace.Write(outcome.trace);
+  trace.Commit();
+  return std::move(outcome.window_logs);
 }
 
 }  // namespace vesk

@@ -5,25 +5,36 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/script.h"
 #include "host/command_definitions.h"
 
 namespace vesk {
 
-// The trace of `script`: JSON lines, the store's content last. The host knows
-// the plugin's command words from `commands`.
-std::string RunScript(const Script& script, const CommandDefinitions& commands);
+struct ScriptOutcome {
+  std::string trace;                               // JSON lines, the store's content last
+  std::vector<std::filesystem::path> window_logs;  // the window log files written
+};
+
+// Runs `script`. The host knows the plugin's command words from `commands`
+// and keeps window logs with a relative name in `log_folder` (the current
+// folder when empty).
+ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands,
+                        const std::filesystem::path& log_folder = {});
 
 struct ScriptReplayOptions {
   std::filesystem::path script;
   std::filesystem::path trace;
   std::filesystem::path plugin_dir;  // holds the command-definition file
+  std::filesystem::path log_folder;  // empty for the current folder
 };
 
-// Reads and checks the script, runs it and writes the trace. Throws
-// InputError (and writes nothing) when the script or the plugin's
-// command-definition file is not usable.
-void ReplayScript(const ScriptReplayOptions& options);
+// Reads and checks the script, runs it and writes the trace; returns the
+// window logs written. Throws InputError (and writes nothing) when the
+// script, the plugin's command-definition file or the log folder is not
+// usable or the trace's path is refused (see OutputFile::Create), and
+// OutputError when the trace cannot be written.
+std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& options);
 
 }  // namespace vesk

@@ -14,9 +14,11 @@ constexpr std::int32_t kLogCommand = 101;
 
 class StreamingSession final : public HostSession {
  public:
-  StreamingSession(std::unique_ptr<HostSession> inner, CallTarget target, const ShowTextSink& sink,
-                   const HostWarningSink& warn, std::optional<std::filesystem::path>& log_file)
-      : inner_(std::move(inner)),
+  StreamingSession(const SimHost& host, std::unique_ptr<HostSession> inner, CallTarget target,
+                   const ShowTextSink& sink, const HostWarningSink& warn,
+                   std::optional<std::filesystem::path>& log_file)
+      : host_(host),
+        inner_(std::move(inner)),
         target_(std::move(target)),
         sink_(sink),
         warn_(warn),
@@ -49,7 +51,7 @@ class StreamingSession final : public HostSession {
     inner_->CallCommand(id, params);
     if (id == kLogCommand && !params.empty()) {
       // The host has said so already when the file cannot be opened.
-      const std::filesystem::path file = HostFilePath(params.front());
+      const std::filesystem::path file = host_.LogPathOf(params.front());
       try {
         StartWindowLog(file);
         log_file_ = file;
@@ -63,6 +65,7 @@ class StreamingSession final : public HostSession {
   }
 
  private:
+  const SimHost& host_;
   std::unique_ptr<HostSession> inner_;
   CallTarget target_;
   const ShowTextSink& sink_;
@@ -72,9 +75,11 @@ class StreamingSession final : public HostSession {
 
 class StreamingApplication final : public HostApplication {
  public:
-  StreamingApplication(std::unique_ptr<HostApplication> inner, ShowTextSink sink,
-                       HostWarningSink warn)
-      : inner_(std::move(inner)), sink_(std::move(sink)), warn_(std::move(warn)) {}
+  StreamingApplication(SimHost& host, ShowTextSink sink, HostWarningSink warn)
+      : host_(host),
+        inner_(host.CreateApplication()),
+        sink_(std::move(sink)),
+        warn_(std::move(warn)) {}
 
   std::int32_t SessionCount() override { return inner_->SessionCount(); }
   std::unique_ptr<HostSession> Session(std::int32_t index) override {
@@ -83,18 +88,20 @@ class StreamingApplication final : public HostApplication {
   std::unique_ptr<HostSession> CurrentSession() override { return Wrap(inner_->CurrentSession()); }
   std::unique_ptr<HostSession> Window(const std::string& name) override {
     auto window = inner_->Window(name);
-    return std::make_unique<StreamingSession>(std::move(window), CallTarget::Window(name), sink_,
-                                              warn_, window_logs_[name]);
+    return std::make_unique<StreamingSession>(host_, std::move(window), CallTarget::Window(name),
+                                              sink_, warn_, window_logs_[name]);
   }
   std::int32_t SessionID(std::int32_t handle) override { return inner_->SessionID(handle); }
 
  private:
   std::unique_ptr<HostSession> Wrap(std::unique_ptr<HostSession> session) {
     const std::int32_t handle = session->Handle();
-    return std::make_unique<StreamingSession>(std::move(session), CallTarget::Session(handle),
-                                              sink_, warn_, session_logs_[handle]);
+    return std::make_unique<StreamingSession>(host_, std::move(session),
+                                              CallTarget::Session(handle), sink_, warn_,
+                                              session_logs_[handle]);
   }
 
+  SimHost& host_;
   std::unique_ptr<HostApplication> inner_;
   ShowTextSink sink_;
   HostWarningSink warn_;
@@ -104,10 +111,9 @@ class StreamingApplication final : public HostApplication {
 
 }  // namespace
 
-std::unique_ptr<HostApplication> MakeStreamingApplication(std::unique_ptr<HostApplication> inner,
-                                                          ShowTextSink sink, HostWarningSink warn) {
-  return std::make_unique<StreamingApplication>(std::move(inner), std::move(sink),
-                                                std::move(warn));
+std::unique_ptr<HostApplication> MakeStreamingApplication(SimHost& host, ShowTextSink sink,
+                                                          HostWarningSink warn) {
+  return std::make_unique<StreamingApplication>(host, std::move(sink), std::move(warn));
 }
 
 }  // namespace vesk

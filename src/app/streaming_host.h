@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/host_observer.h"
+#include "host/sim_host.h"
 #include "plugin/host_services.h"
 
 namespace vesk {
@@ -22,10 +23,11 @@ using ShowTextSink = std::function<void(const CallTarget& target, const std::str
 // Receives what the host tells its user of its own troubles.
 using HostWarningSink = std::function<void(const std::string& warning)>;
 
-// Wraps `inner` (the simulated host's application). The window logs that the
-// plugin starts with CallCommand 101 still get every text shown in them; one
-// that cannot be written is reported to `warn` and no longer written.
-std::unique_ptr<HostApplication> MakeStreamingApplication(std::unique_ptr<HostApplication> inner,
-                                                          ShowTextSink sink, HostWarningSink warn);
+// Wraps the application of `host`, which must outlive it. The window logs
+// that the plugin starts with CallCommand 101 (where the host puts them)
+// still get every text shown in them; one that cannot be written is reported
+// to `warn` and no longer written.
+std::unique_ptr<HostApplication> MakeStreamingApplication(SimHost& host, ShowTextSink sink,
+                                                          HostWarningSink warn);
 
 }  // namespace vesk

@@ -25,4 +25,13 @@ std::unique_ptr<SettingsStore> OpenUserStore(const ReplayOptions& options, std::
 #endif
 }
 
+std::optional<std::filesystem::path> UserStoreFile(const ReplayOptions& options) {
+#ifdef VESK_WITH_QT
+  return ResolveSettingsFile(options.settings_file);
+#else
+  (void)options;
+  return std::nullopt;
+#endif
+}
+
 }  // namespace vesk

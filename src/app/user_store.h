@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/replay_options.h"
 #include "settings/settings_store.h"
@@ -13,5 +15,8 @@ namespace vesk {
 // default file; its warnings go to `messages`. Throws InputError when this
 // build has no settings store.
 std::unique_ptr<SettingsStore> OpenUserStore(const ReplayOptions& options, std::FILE* messages);
+
+// The file that OpenUserStore opens; nullopt when this build has no store.
+std::optional<std::filesystem::path> UserStoreFile(const ReplayOptions& options);
 
 }  // namespace vesk

@@ -1,5 +1,7 @@
 // The host operations that answer the plugin or change what it sees; those
 // that hand out objects are with the objects.
+#include <algorithm>
+
 #include "host/sim_host.h"
 #include "host/time_pattern.h"
 #include "host/window_log.h"
@@ -66,10 +68,13 @@ void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
                                    const std::vector<std::string>& params) {
   CheckFailure("CallCommand");
   if (id == kLogCommand && !params.empty()) {
-    const std::filesystem::path log_file = HostFilePath(params.front());
+    const std::filesystem::path log_file = LogPathOf(params.front());
     try {
       StartWindowLog(log_file);
       PaneOf(target).log_file = log_file;
+      if (std::find(window_logs_.begin(), window_logs_.end(), log_file) == window_logs_.end()) {
+        window_logs_.push_back(log_file);
+      }
     } catch (const HostError& error) {
       observer_.OnHostWarning(std::string(error.what()) + "; the window is not logged");
     }

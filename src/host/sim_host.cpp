@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/window_log.h"
+
 namespace vesk {
 
 SimHost::SimHost(HostObserver& observer) : observer_(observer) {}
@@ -24,6 +26,10 @@ void SimHost::UnlistSession(std::int32_t handle) {
 
 void SimHost::LoadCommandFile(const std::filesystem::path& path) {
   commands_ = LoadCommandDefinitions(path);
+}
+
+std::filesystem::path SimHost::LogPathOf(std::string_view file_name) const {
+  return WindowLogPath(file_name, log_folder_);
 }
 
 void SimHost::ShowMudOutput(std::int32_t handle, const std::string& text) {

@@ -85,6 +85,14 @@ class SimHost {
   // Listed handles in list order.
   const std::vector<std::int32_t>& listed_sessions() const { return listed_; }
 
+  // The folder in which window logs with a relative name lie (the current
+  // folder when empty), and where the log named `file_name` lies.
+  void SetLogFolder(std::filesystem::path folder) { log_folder_ = std::move(folder); }
+  std::filesystem::path LogPathOf(std::string_view file_name) const;
+  // The window logs started so far, each once, in the order they were first
+  // started.
+  const std::vector<std::filesystem::path>& window_logs() const { return window_logs_; }
+
   void SetClock(const LocalTime& time) { clock_ = time; }
   const LocalTime& clock() const { return clock_; }
 
@@ -164,6 +172,8 @@ class SimHost {
   std::map<std::string, PaneState> windows_;
   std::vector<std::string> window_order_;
   std::vector<CommandRecord> recorded_commands_;
+  std::filesystem::path log_folder_;
+  std::vector<std::filesystem::path> window_logs_;
   LocalTime clock_ = kDefaultClock;
   FailurePlan failures_;
   CommandDefinitions commands_;

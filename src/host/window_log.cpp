@@ -17,6 +17,13 @@ std::filesystem::path HostFilePath(std::string_view file_name) {
   return path;
 }
 
+std::filesystem::path WindowLogPath(std::string_view file_name,
+                                    const std::filesystem::path& folder) {
+  const std::filesystem::path path = HostFilePath(file_name);
+  if (folder.empty() || path.is_absolute()) return path;
+  return folder / path;
+}
+
 void StartWindowLog(const std::filesystem::path& path) {
   std::ofstream file(path, std::ios::binary | std::ios::app);
   if (!file.is_open()) throw HostError("cannot open the log file " + path.string());

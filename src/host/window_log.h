@@ -11,6 +11,12 @@ namespace vesk {
 // Windows paths, in which a backslash separates directories as well.
 std::filesystem::path HostFilePath(std::string_view file_name);
 
+// Where the host keeps the log named `file_name` (a host file name): a
+// relative name lies in `folder`, an absolute one where it says. An empty
+// folder is the current one.
+std::filesystem::path WindowLogPath(std::string_view file_name,
+                                    const std::filesystem::path& folder);
+
 // Opens (creating when needed) `path` for appending. Throws HostError naming
 // the path when it cannot be opened.
 void StartWindowLog(const std::filesystem::path& path);

@@ -31,5 +31,15 @@ TEST(ReplaySummaryTest, NamesFailedEventsOnlyWhenThereAreAny) {
             "events failed");
 }
 
+TEST(ReplaySummaryTest, NamesTheWindowLogsWrittenAndThoseThatFailed) {
+  ReplaySummary summary;
+  summary.window_logs = {"logs/2026-12-22.txt"};
+  EXPECT_TRUE(FormatSummary(summary).ends_with("; window log logs/2026-12-22.txt"));
+  summary.window_logs.push_back("logs/2026-12-23.txt");
+  summary.window_log_failures = 1;
+  EXPECT_TRUE(FormatSummary(summary).ends_with(
+      "; 1 window log writes failed; window logs logs/2026-12-22.txt, logs/2026-12-23.txt"));
+}
+
 }  // namespace
 }  // namespace vesk

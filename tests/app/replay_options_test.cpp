@@ -42,6 +42,16 @@ TEST(ReplayOptionsTest, DefaultsAndStandardInput) {
   EXPECT_FALSE(options.summary);
 }
 
+TEST(ReplayOptionsTest, LogFolderServesBothModes) {
+  EXPECT_EQ(Parse({"--log-dir", "logs", "game.log"}).log_dir, "logs");
+  EXPECT_EQ(Parse({"--script", "a.jsonl", "--trace", "t.jsonl", "--log-dir=logs"}).log_dir, "logs");
+  EXPECT_FALSE(Parse({"game.log"}).log_dir);
+}
+
+TEST(ReplayOptionsTest, ChunkSizeMayBeTheLargestAllowed) {
+  EXPECT_EQ(Parse({"--chunk-size", std::to_string(kMaxChunkSize), "x"}).chunk_size, kMaxChunkSize);
+}
+
 TEST(ReplayOptionsTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(Parse({"--help"}).help);
   EXPECT_TRUE(Parse({"-h"}).help);
@@ -52,6 +62,8 @@ struct BadOptions {
   std::vector<std::string> arguments;
   const char* message;
 };
+
+void PrintTo(const BadOptions& item, std::ostream* out) { *out << item.label; }
 
 class ReplayOptionsErrorTest : public ::testing::TestWithParam<BadOptions> {};
 
@@ -73,13 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"MissingValue", {"x", "--chunk-size"}, "--chunk-size: needs a value"},
         BadOptions{"ZeroChunk",
                    {"--chunk-size", "0", "x"},
-                   "--chunk-size 0: expected a whole number of at least 1"},
+                   "--chunk-size 0: expected a whole number from 1 to 16777216"},
         BadOptions{"NegativeChunk",
                    {"--chunk-size=-5", "x"},
-                   "--chunk-size -5: expected a whole number of at least 1"},
+                   "--chunk-size -5: expected a whole number from 1 to 16777216"},
         BadOptions{"WordChunk",
                    {"--chunk-size", "12k", "x"},
-                   "--chunk-size 12k: expected a whole number of at least 1"},
+                   "--chunk-size 12k: expected a whole number from 1 to 16777216"},
+        BadOptions{"HugeChunk",
+                   {"--chunk-size", "16777217", "x"},
+                   "--chunk-size 16777217: expected a whole number from 1 to 16777216"},
+        BadOptions{"ChunkBeyondAnyNumber",
+                   {"--chunk-size", "99999999999999999999999", "x"},
+                   "--chunk-size 99999999999999999999999: expected a whole number from 1 to "
+                   "16777216"},
         BadOptions{"UnknownSetting",
                    {"--set", "TellGags=1", "x"},
                    "--set TellGags=1: unknown setting \"TellGags\""},

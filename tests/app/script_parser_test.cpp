@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "app/input_error.h"
 #include "app/script.h"
@@ -8,6 +10,8 @@
 
 namespace vesk {
 namespace {
+
+using namespace std::string_view_literals;
 
 Script Parse(const std::string& text) {
   const Settings form;
@@ -87,18 +91,27 @@ TEST(ScriptParserTest, KnowsEveryOperationOfThePluginInterface) {
   }
 }
 
+TEST(ScriptParserTest, TheSameNameMayServeInDifferentObjects) {
+  const Script script =
+      Parse(R"({"store": {"A": {"TellGag": "1"}, "B": {"TellGag": "0", "A": "x"}}})");
+  EXPECT_EQ(script.store.at("A").at("TellGag"), "1");
+  EXPECT_EQ(script.store.at("B").at("TellGag"), "0");
+}
+
 struct BadLine {
   const char* label;
-  const char* script;
+  std::string_view script;
   const char* message;  // with the file and line
 };
+
+void PrintTo(const BadLine& item, std::ostream* out) { *out << item.label; }
 
 class ScriptParserErrorTest : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(ScriptParserErrorTest, NamesTheFileAndLine) {
   const BadLine& item = GetParam();
   try {
-    Parse(item.script);
+    Parse(std::string(item.script));
     FAIL() << "accepted";
   } catch (const InputError& error) {
     EXPECT_EQ(std::string(error.what()), item.message);
@@ -163,7 +176,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"UnknownSessionMember", "{\"session\": 1, \"name\": \"x\"}",
                 "s.jsonl:1: unknown member \"name\" in a session line"},
         BadLine{"UnlistWithExtra", "{\"unlist\": 1, \"H\": 1}",
-                "s.jsonl:1: unknown member \"H\" in a unlist line"}),
+                "s.jsonl:1: unknown member \"H\" in a unlist line"},
+        BadLine{"NulAfterTheValue", "{\"session\": 1}\0{\"session\": 2}\n"sv,
+                "s.jsonl:1: a NUL byte at column 15"},
+        BadLine{"NulInAText", "\n{\"event\": \"MUDInput\", \"H\": 1, \"P\": \"a\0b\"}"sv,
+                "s.jsonl:2: a NUL byte at column 38"},
+        BadLine{"SecondValue", "{\"session\": 1} {\"session\": 2}",
+                "s.jsonl:1: invalid JSON: parse error at line 1, column 16: syntax error while "
+                "parsing value - unexpected '{'; expected end of input"},
+        BadLine{"MemberTwice", "{\"session\": 1, \"session\": 2}",
+                "s.jsonl:1: the member \"session\" is given twice"},
+        BadLine{"ParameterTwice", "{\"event\": \"MUDInput\", \"P\": \"a\", \"H\": 1, \"P\": \"b\"}",
+                "s.jsonl:1: the member \"P\" is given twice"},
+        BadLine{"SectionTwice", "{\"store\": {\"A\": {}, \"A\": {}}}",
+                "s.jsonl:1: the member \"A\" is given twice"},
+        BadLine{"KeyTwice", "{\"store\": {\"A\": {\"TellGag\": \"1\", \"TellGag\": \"0\"}}}",
+                "s.jsonl:1: the member \"TellGag\" is given twice"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,0 +1,173 @@
+#include "app/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "app/input_error.h"
+#include "app/output_error.h"
+
+namespace vesk {
+namespace {
+
+// Large enough that a replay hands the system a few writes per megabyte.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+[[noreturn]] void Refuse(const std::string& name, const std::string& reason) {
+  throw InputError(name + ": " + reason);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(int descriptor, bool owned, std::string name)
+    : descriptor_(descriptor), owned_(owned), name_(std::move(name)) {
+  buffer_.reserve(kBlock);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      owned_(std::exchange(other.owned_, false)),
+      name_(std::move(other.name_)),
+      target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      buffer_(std::move(other.buffer_)) {}
+
+OutputFile::~OutputFile() {
+  if (owned_ && descriptor_ >= 0) ::close(descriptor_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+OutputFile OutputFile::OnDescriptor(int descriptor, std::string name) {
+  return OutputFile(descriptor, false, std::move(name));
+}
+
+OutputFile OutputFile::Create(const std::filesystem::path& path, std::string name,
+                              std::span<const InputFile> inputs) {
+  struct stat link_status {};
+  std::filesystem::path target = path;
+  mode_t mode = NewFileMode();
+  if (::lstat(path.c_str(), &link_status) == 0) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+      if (S_ISLNK(link_status.st_mode) && errno == ENOENT) {
+        Refuse(name, "is a symbolic link to a file that does not exist");
+      }
+      Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+    }
+    if (S_ISDIR(status.st_mode)) Refuse(name, "is a directory");
+    const FileIdentity identity{status.st_dev, status.st_ino, S_ISREG(status.st_mode)};
+    for (const InputFile& input : inputs) {
+      if (input.identity == identity) Refuse(name, "is the same file as " + input.name);
+    }
+    if (!S_ISREG(status.st_mode)) {
+      const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (descriptor < 0) Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+      OutputFile file(descriptor, true, std::move(name));
+      file.target_ = path;
+      return file;
+    }
+    // The file that a link leads to is replaced; the link stays.
+    std::error_code code;
+    target = std::filesystem::canonical(path, code);
+    if (code) Refuse(name, "cannot write: " + code.message());
+    mode = status.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+  }
+  // mkstemp opens with O_EXCL under a name of its own choosing, so it can
+  // neither follow a planted link nor take over another file.
+  std::string pattern =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor < 0) Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+  OutputFile file(descriptor, true, std::move(name));
+  file.target_ = target;
+  file.temporary_ = pattern;
+  if (::fchmod(descriptor, mode) != 0) file.Fail("cannot write", errno);
+  return file;
+}
+
+OutputFile OutputFile::Scratch(std::string name) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vesk-capture.XXXXXX";
+  const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor < 0) {
+    throw OutputError(name + ": cannot create a temporary file: " + std::strerror(errno));
+  }
+  // Unnamed from the start, so that no failure can leave it behind.
+  ::unlink(pattern.c_str());
+  return OutputFile(descriptor, true, std::move(name));
+}
+
+void OutputFile::Write(std::string_view text) {
+  if (buffer_.size() + text.size() > kBlock) {
+    Flush();
+    if (text.size() >= kBlock) {
+      WriteOut(text);
+      return;
+    }
+  }
+  buffer_.append(text);
+}
+
+void OutputFile::Flush() {
+  if (buffer_.empty()) return;
+  WriteOut(buffer_);
+  buffer_.clear();
+}
+
+void OutputFile::WriteOut(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(descriptor_, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", errno);
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void OutputFile::Commit() {
+  Flush();
+  if (temporary_.empty()) return;
+  const int descriptor = std::exchange(descriptor_, -1);
+  if (::close(descriptor) != 0) Fail("cannot write", errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot replace the file", errno);
+  temporary_.clear();
+}
+
+void OutputFile::CopyTo(OutputFile& to) {
+  Flush();
+  if (::lseek(descriptor_, 0, SEEK_SET) < 0) Fail("cannot read back", errno);
+  to.Flush();
+  std::vector<char> block(kBlock);
+  for (;;) {
+    const ssize_t got = ::read(descriptor_, block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read back", errno);
+    }
+    if (got == 0) return;
+    to.WriteOut(std::string_view(block.data(), static_cast<std::size_t>(got)));
+  }
+}
+
+void OutputFile::Fail(const char* what, int error) const {
+  if (error == EPIPE) throw OutputClosed(name_ + ": the reader has gone");
+  throw OutputError(name_ + ": " + what + ": " + std::strerror(error));
+}
+
+}  // namespace vesk

@@ -1,0 +1,70 @@
+// An output of the vesk command (standard output, the capture file, the
+// trace), written in large blocks with every write checked. A regular file is
+// replaced whole at Commit() through a temporary file in its folder, so that
+// it holds its old content until the new is complete; anything else (a
+// device such as /dev/null, a FIFO) is written in place.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/file_identity.h"
+
+namespace vesk {
+
+class OutputFile {
+ public:
+  // Writes to `descriptor`, which stays open and is not owned. `name` names
+  // the output in messages ("standard output").
+  static OutputFile OnDescriptor(int descriptor, std::string name);
+
+  // Opens `path` for writing; `name` names it in messages ("--capture
+  // out.txt"). Refuses with an InputError, before anything is opened for
+  // writing, a path that leads to one of `inputs` (by any name or link), a
+  // directory, and a symbolic link to nothing; throws InputError too when the
+  // file cannot be created.
+  static OutputFile Create(const std::filesystem::path& path, std::string name,
+                           std::span<const InputFile> inputs);
+
+  // An unnamed temporary file, to be read back with CopyTo.
+  static OutputFile Scratch(std::string name);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile& operator=(OutputFile&&) = delete;
+  // A replacement that was not committed is removed; the file it was to
+  // replace stays as it was.
+  ~OutputFile();
+
+  // Each throws OutputClosed when the reader of a pipe has gone, and
+  // OutputError naming the output for any other failure.
+  void Write(std::string_view text);
+  // Hands what is buffered to the system now.
+  void Flush();
+  // Flushes, and for a replacement closes the temporary file and renames it
+  // over the target.
+  void Commit();
+  // Writes everything written to this scratch file so far to `to`.
+  void CopyTo(OutputFile& to);
+
+  // The file a replacement gives when committed, or the path written in
+  // place; empty for a descriptor.
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  OutputFile(int descriptor, bool owned, std::string name);
+  void WriteOut(std::string_view text);
+  [[noreturn]] void Fail(const char* what, int error) const;
+
+  int descriptor_ = -1;
+  bool owned_ = false;
+  std::string name_;
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;  // set while a replacement is pending
+  std::string buffer_;
+};
+
+}  // namespace vesk
