@@ -75,7 +75,7 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
       line.lost_section = true;
       in_section = true;
       if (text.back() != ']' || text.size() < 2) {
-        why = "a [section] line without its closing \"]\"";
+        why = "a [section] line that does not end with \"]\"";
       } else if (const std::string_view inner = Trim(text.substr(1, text.size() - 2));
                  inner.empty()) {
         why = "a [section] line without a name";

@@ -223,7 +223,7 @@ TEST_F(QtSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverO
   auto store = Open();
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find(File().string()), std::string::npos) << warnings_[0];
-  EXPECT_NE(warnings_[0].find("line 4 (a [section] line without its closing \"]\") and line 6"),
+  EXPECT_NE(warnings_[0].find("line 4 (a [section] line that does not end with \"]\") and line 6"),
             std::string::npos)
       << warnings_[0];
   EXPECT_NE(warnings_[0].find("no settings are saved"), std::string::npos) << warnings_[0];
