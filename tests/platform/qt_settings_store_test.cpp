@@ -84,6 +84,25 @@ TEST_F(QtSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
   EXPECT_TRUE(warnings_.empty());
 }
 
+TEST_F(QtSettingsStoreTest, SectionsInTheOlderEscapedSpellingAreStillReadAndWritten) {
+  WriteWholeFile(File(),
+                 "[_C6r_F8_20M_FCller]\nTellGag=1\n[My_20Char]\nSayGag=1\n[_47eneral]\n"
+                 "ChatGag=0\n[a_2Fb]\nYellGag=1\n[a/b]\nYellGag=0\n");
+  auto store = Open();
+  EXPECT_EQ(store->Read(kApp, "\xC6r\xF8 M\xFCller", "TellGag", "none"), "1");
+  EXPECT_EQ(store->Read(kApp, "My Char", "SayGag", "none"), "1");
+  EXPECT_EQ(store->Read(kApp, "General", "ChatGag", "none"), "0");
+  // A section of the very name counts before the older spelling.
+  EXPECT_EQ(store->Read(kApp, "a/b", "YellGag", "none"), "0");
+  // The older section is written in place; no second section appears.
+  store->Write(kApp, "My Char", "ShoutGag", "1");
+  const std::string content = ReadWholeFile(File());
+  EXPECT_NE(content.find("[My_20Char]\nSayGag=1\nShoutGag=1\n"), std::string::npos) << content;
+  EXPECT_EQ(content.find("[My Char]"), std::string::npos) << content;
+  EXPECT_EQ(Open()->Read(kApp, "My Char", "ShoutGag", "none"), "1");
+  EXPECT_TRUE(warnings_.empty());
+}
+
 TEST_F(QtSettingsStoreTest, TheEmptyProfileNameHasNoSection) {
   auto store = Open();
   EXPECT_THROW(store->Write(kApp, "", "TellGag", "1"), SettingsStoreError);
