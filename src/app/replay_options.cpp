@@ -5,6 +5,7 @@
 
 #include "app/input_error.h"
 #include "app/replay_settings.h"
+#include "settings/profile_name.h"
 
 namespace vesk {
 namespace {
@@ -47,6 +48,7 @@ void Apply(ReplayOptions& options, std::string_view option, const std::string& v
     AddSetting(value, options.settings);
     log_only_option = true;
   } else if (option == "--profile") {
+    if (auto problem = ProfileNameProblem(value)) throw InputError("--profile: " + *problem);
     options.profile = value;
     log_only_option = true;
   } else if (option == "--settings") {

@@ -1,15 +1,10 @@
 #include "app/replay_settings.h"
 
-#include <algorithm>
-
 #include "app/input_error.h"
 #include "app/latin1.h"
+#include "settings/persistence.h"
 
 namespace vesk {
-
-bool IsTextSetting(std::string_view key) {
-  return key == "TimeStampFormat" || key == "LogToFilename" || key == "LogToDirectory";
-}
 
 void AddSetting(std::string_view assignment, std::map<std::string, std::string>& settings) {
   const std::string option = "--set " + std::string(assignment);
@@ -17,10 +12,11 @@ void AddSetting(std::string_view assignment, std::map<std::string, std::string>&
   if (equals == std::string_view::npos) throw InputError(option + ": expected KEY=VALUE");
   const std::string_view key = assignment.substr(0, equals);
   const std::string_view value = assignment.substr(equals + 1);
-  if (std::find(kSettingKeys.begin(), kSettingKeys.end(), key) == kSettingKeys.end()) {
+  const SettingKey* setting = FindSettingKey(key);
+  if (setting == nullptr) {
     throw InputError(option + ": unknown setting \"" + std::string(key) + "\"");
   }
-  if (IsTextSetting(key)) {
+  if (setting->kind == SettingKind::Text) {
     Latin1Problem problem;
     auto text = DecodeLatin1(value, &problem);
     if (!text) throw InputError(option + ": " + problem.message);

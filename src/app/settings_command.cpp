@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/latin1.h"
+#include "platform/ini_document.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_user_interface.h"
 #include "platform/settings_file.h"
@@ -13,6 +14,7 @@
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "settings/persistence.h"
+#include "settings/profile_name.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_form.h"
 
@@ -77,6 +79,9 @@ SettingsOptions ParseOptions(const std::vector<std::string>& args) {
       options.show = true;
     } else if (auto profile = OptionValue(args, i, "--profile")) {
       options.profile = StoreText(*profile, "the profile name");
+      if (auto problem = ProfileNameProblem(options.profile)) {
+        throw UsageError("--profile: " + *problem);
+      }
     } else if (auto file = OptionValue(args, i, "--settings")) {
       if (file->empty()) throw UsageError("--settings needs a file name");
       options.settings_file = std::filesystem::path(*file);
@@ -109,6 +114,7 @@ std::vector<Assignment> CheckAssignments(const std::vector<std::string>& assignm
     const SettingKey* key = FindSettingKey(name);
     if (key == nullptr) throw UsageError("unknown setting \"" + name + "\"");
     std::string value = StoreText(assignment.substr(equals + 1), "the value of " + name);
+    if (auto problem = UnstorableValue(value)) throw UsageError(name + ": " + *problem);
     if (key->kind == SettingKind::Switch && value != "0" && value != "1") {
       throw UsageError(name + " is a switch: its value is 0 or 1, not \"" +
                        assignment.substr(equals + 1) + "\"");
@@ -142,11 +148,6 @@ int EditInDialog(QtSettingsStore& store, const std::string& profile, std::ostrea
   ui->ShowSettingsDialog(form);
   ReadSettingsForm(form, settings);
   if (!store.writable()) return NotSaved(store, err);
-  if (settings.ProfileName.empty()) {
-    // The plugin saves nothing for a profile without a name either.
-    err << "vesk settings: a profile without a name is not saved.\n";
-    return kStoreFailure;
-  }
   SaveProfileSettings(store, settings);
   out << "Saved the settings of profile " << EncodeLatin1(profile) << " in "
       << store.file().string() << ".\n";
@@ -182,6 +183,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (const SettingKey& key : SettingKeys()) {
       out << key.name << '=' << EncodeLatin1(SettingText(settings, key)) << '\n';
     }
+    out.flush();
+    if (!out) {
+      err << "vesk settings: the settings could not be written to standard output.\n";
+      return kStoreFailure;
+    }
   }
   return kSuccess;
 }
@@ -194,7 +200,10 @@ std::string SettingsCommandUsage() {
          "Edits the settings of a host profile (\"Default\" without --profile) in the\n"
          "settings dialog, and saves them when the dialog is closed.\n"
          "\n"
-         "  --profile NAME    the profile whose section is read and written\n"
+         "  --profile NAME    the profile whose section is read and written: any name\n"
+         "                    but the empty one, of characters up to U+00FF; it is the\n"
+         "                    [NAME] of its section, with a line end, \"]\", a space at\n"
+         "                    either end or a leading \";\" or \"#\" written as %XX (hex)\n"
          "  --settings FILE   the settings file; else the file that VESK_SETTINGS names,\n"
          "                    else $XDG_CONFIG_HOME (or ~/.config)/Korvath Communication\n"
          "                    Parser/settings.ini\n"
@@ -203,7 +212,7 @@ std::string SettingsCommandUsage() {
          "  --set KEY=VALUE   write settings to the profile's section; switches take 0 or 1\n"
          "\n"
          "With --show or --set no dialog is shown. Exit status: 0 done, 1 the settings\n"
-         "could not be saved, 2 a usage error or no display for the dialog.\n";
+         "could not be read, saved or shown, 2 a usage error or no display for the dialog.\n";
 }
 
 int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -7,11 +7,10 @@
 #include "plugin/plugin_constants.h"
 #include "plugin/user_interface.h"
 #include "plugin/vesk_plugin.h"
+#include "settings/settings_form.h"
 
 namespace vesk {
 namespace {
-
-constexpr std::string_view kBufferDumpBox = "BufferDump";
 
 bool ContainsQuiet(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -55,7 +54,8 @@ void VeskPlugin::IzMUDPlugin_plugCommand(std::int32_t H, std::int32_t ComID,
         slot(index).LineSincePrompt = false;
         slot(index).VisibleLineSincePrompt = false;
       }
-      if (!quiet) ShowMessage(ComID == kOnCommand ? "Now parsing MUD output." : "Parsing stopped.", false);
+      if (!quiet)
+        ShowMessage(ComID == kOnCommand ? "Now parsing MUD output." : "Parsing stopped.", false);
       return;
     case kDumpCommand:
       if (index == kNoSlot) return;

@@ -3,14 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
-#include <QSettings>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryFile>
-#include <QVariant>
-#include <optional>
-
+#include "platform/locked_file.h"
 #include "platform/store_names.h"
 #include "plugin/platform_error.h"
 
@@ -18,71 +11,39 @@ namespace vesk {
 
 namespace {
 
-QString ToQString(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+std::string ProblemsText(const std::filesystem::path& file,
+                         const std::vector<IniProblem>& problems) {
+  std::string text = "The settings file " + file.string() + " cannot be read at ";
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    if (i > 0) text += i + 1 == problems.size() ? " and " : ", ";
+    text += "line " + std::to_string(problems[i].line) + " (" + problems[i].what + ")";
+  }
+  return text;
 }
 
-// A character above U+00FF (only a hand-edited file holds one) becomes "?".
-std::string FromQString(const QString& text) { return text.toLatin1().toStdString(); }
-
-QString KeyPath(const std::string& section, const std::string& key) {
-  return QString::fromLatin1(EncodeStoreName(section) + "/" + EncodeStoreName(key));
-}
-
-std::string ValueText(const QVariant& value) {
-  // An unquoted value with commas, as a hand-edited file may hold, reads as
-  // a list; it is given back joined as it most likely stood.
-  if (value.typeId() == QMetaType::QStringList) return FromQString(value.toStringList().join(", "));
-  return FromQString(value.toString());
-}
-
-std::unique_ptr<QSettings> OpenSettings(const std::filesystem::path& file) {
-  auto settings =
-      std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
-  // A file that cannot be replaced whole is not written at all.
-  settings->setAtomicSyncRequired(true);
-  return settings;
-}
-
-enum class FileState { Missing, Readable, Unreadable, Malformed };
-
-// Whether QSettings finds the content broken. QSettings shares one parse of
-// a file between all its objects in a process and reports a broken line only
-// to the object that parsed it, so the content is parsed afresh, from a copy
-// of its own.
-bool Malformed(const QByteArray& content) {
-  QTemporaryFile copy;
-  if (!copy.open() || copy.write(content) != content.size() || !copy.flush()) return false;
-  QSettings parsed(copy.fileName(), QSettings::IniFormat);
-  const QStringList keys = parsed.allKeys();
-  for (const QString& key : keys) parsed.value(key);
-  return parsed.status() == QSettings::FormatError;
-}
-
-FileState StateOf(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return FileState::Missing;
-  if (std::filesystem::is_directory(file, error)) return FileState::Unreadable;
-  QFile reader(QString::fromStdString(file.string()));
-  if (!reader.open(QIODevice::ReadOnly)) return FileState::Unreadable;
-  const QByteArray content = reader.readAll();
-  if (reader.error() != QFileDevice::NoError) return FileState::Unreadable;
-  return Malformed(content) ? FileState::Malformed : FileState::Readable;
-}
+constexpr const char* kNotSaved =
+    ": the rest of its settings are used, and no settings are saved to it, so that it is not "
+    "overwritten. Mend or move the file to save settings again.";
 
 }  // namespace
 
 QtSettingsStore::QtSettingsStore(std::filesystem::path file, WarningSink warn,
                                  std::string application)
-    : file_(std::move(file)),
-      warn_(std::move(warn)),
-      application_(std::move(application)),
-      settings_(OpenSettings(file_)) {
-  CheckFile();
-  stamp_ = Stamp();
+    : file_(std::move(file)), warn_(std::move(warn)), application_(std::move(application)) {
+  // A path that is no regular file is refused by every Read and Write.
+  const std::lock_guard<std::mutex> lock(mutex_);
+  try {
+    Reload();
+  } catch (const SettingsStoreError&) {
+  }
 }
 
 QtSettingsStore::~QtSettingsStore() = default;
+
+bool QtSettingsStore::writable() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return writable_;
+}
 
 QtSettingsStore::FileStamp QtSettingsStore::Stamp() const {
   struct stat status {};
@@ -92,49 +53,57 @@ QtSettingsStore::FileStamp QtSettingsStore::Stamp() const {
           status.st_ino};
 }
 
-void QtSettingsStore::CheckFile() {
-  switch (StateOf(file_)) {
-    case FileState::Missing:
-    case FileState::Readable:
-      break;
-    case FileState::Unreadable:
-      Refuse("cannot be read");
-      break;
-    case FileState::Malformed:
-      Refuse("is malformed");
-      break;
-  }
+void QtSettingsStore::Report(const std::string& warning) {
+  if (warning == reported_) return;
+  reported_ = warning;
+  if (warn_) warn_(warning);
 }
 
-void QtSettingsStore::Refuse(const std::string& what) {
-  if (!writable_) return;
-  writable_ = false;
-  if (warn_) {
-    warn_("The settings file " + file_.string() + " " + what +
-          ": its settings are used as far as they can be read, and no settings are saved to it, "
-          "so that it is not overwritten. Mend or move the file to save settings again.");
+void QtSettingsStore::Take(const FileContent& content) {
+  switch (content.status) {
+    case FileContent::Status::NotRegular:
+      loaded_ = false;
+      throw SettingsStoreError(NotRegularMessage(file_, content.reason));
+    case FileContent::Status::Unreadable:
+      document_ = IniDocument();
+      writable_ = false;
+      Report("The settings file " + file_.string() + " cannot be read (" + content.reason + ")" +
+             kNotSaved);
+      break;
+    case FileContent::Status::Missing:
+    case FileContent::Status::Read:
+      document_ = IniDocument::Parse(content.bytes);
+      writable_ = document_.problems().empty();
+      if (!writable_) Report(ProblemsText(file_, document_.problems()) + kNotSaved);
+      break;
   }
+  loaded_ = true;
 }
 
 void QtSettingsStore::Reload() {
   const FileStamp now = Stamp();
-  if (now == stamp_) return;
-  if (status_stale_) {
-    settings_ = OpenSettings(file_);
-    status_stale_ = false;
-  }
-  settings_->sync();
-  CheckFile();
+  if (loaded_ && now == stamp_) return;
+  Take(ReadFileContent(file_));
   stamp_ = now;
+}
+
+std::string QtSettingsStore::SectionOf(const IniDocument& document, const std::string& name) const {
+  // A file written before sections were named as written spells them in
+  // the older escaped way ("[My_20Char]"); such a section is read, and
+  // written, as its name's while no section of that very name exists.
+  if (document.HasSection(name)) return name;
+  const std::string older = EncodeStoreName(name);
+  if (older != name && document.HasSection(older)) return older;
+  return name;
 }
 
 std::string QtSettingsStore::Read(const std::string& application, const std::string& section,
                                   const std::string& key, const std::string& default_value) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (application != application_) return default_value;
   Reload();
-  const QString path = KeyPath(section, key);
-  if (!settings_->contains(path)) return default_value;
-  return ValueText(settings_->value(path));
+  if (section.empty()) return default_value;
+  return document_.Find(SectionOf(document_, section), key).value_or(default_value);
 }
 
 void QtSettingsStore::Write(const std::string& application, const std::string& section,
@@ -143,36 +112,39 @@ void QtSettingsStore::Write(const std::string& application, const std::string& s
     throw SettingsStoreError("The settings file " + file_.string() + " holds the settings of " +
                              application_ + " only, not of " + application + ".");
   }
+  const std::string what = "the setting " + key + " of profile " + section;
+  if (section.empty()) {
+    throw SettingsStoreError("A profile without a name has no settings: " + what +
+                             " was not saved.");
+  }
+  for (const auto& problem : {UnstorableKey(key), UnstorableValue(value)}) {
+    if (problem) {
+      throw SettingsStoreError("The settings file cannot hold " + what + " (" + *problem +
+                               "): it was not saved.");
+    }
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
   Reload();
   if (!writable_) return;
-  const QString path = KeyPath(section, key);
-  std::optional<QVariant> before;
-  if (settings_->contains(path)) before = settings_->value(path);
-  // An unchanged value is left alone rather than the whole file rewritten.
-  if (before && ValueText(*before) == value) return;
 
-  if (status_stale_) {
-    // QSettings keeps the first error it met; a fresh object tells whether
-    // this write gets through.
-    settings_ = OpenSettings(file_);
-    status_stale_ = false;
+  const std::filesystem::path target = WriteTarget(file_);
+  const WriteLock write_lock(target);
+  // The file as it is now, under the lock: what other programs wrote since
+  // it was last read is kept.
+  const FileStamp now = Stamp();
+  Take(ReadFileContent(file_));
+  stamp_ = now;
+  if (!writable_) return;
+  IniDocument changed = document_;
+  // An unchanged value is left alone rather than the whole file rewritten.
+  if (!changed.Set(SectionOf(changed, section), key, value)) return;
+  try {
+    ReplaceFile(target, changed.Bytes());
+  } catch (const SettingsStoreError& error) {
+    throw SettingsStoreError(std::string(error.what()) + ": " + what + " was not saved.");
   }
-  settings_->setValue(path, ToQString(value));
-  settings_->sync();
-  if (settings_->status() == QSettings::NoError) {
-    stamp_ = Stamp();
-    return;
-  }
-  // Undo the value in memory, so that reads tell what the file holds.
-  if (before) {
-    settings_->setValue(path, *before);
-  } else {
-    settings_->remove(path);
-  }
-  status_stale_ = true;
-  throw SettingsStoreError("The settings file " + file_.string() +
-                           " cannot be written: the setting " + key + " of profile " + section +
-                           " was not saved.");
+  document_ = std::move(changed);
+  stamp_ = Stamp();
 }
 
 }  // namespace vesk

@@ -1,8 +1,8 @@
-// The per-user settings store kept in an INI file through QSettings. It holds
-// the sections of one application (the plugin's display name); names are
-// spelled as store_names.h says, texts (bytes 0 to 255) are kept as the
-// Unicode characters U+0000 to U+00FF. Single-threaded. Stores on one file in
-// one process share what QSettings holds of it; one store per file is meant.
+// The per-user settings store kept in a plain INI file that a person can read
+// and edit (the README describes it): one [section] per profile of one
+// application (the plugin's display name), KEY=VALUE lines. Texts are bytes
+// 0 to 255, written as UTF-8. Safe to use from several threads and by
+// several processes on one file at once.
 #pragma once
 
 #include <sys/types.h>
@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <string>
 
+#include "platform/ini_document.h"
+#include "platform/locked_file.h"
 #include "settings/settings_store.h"
-
-class QSettings;
 
 namespace vesk {
 
@@ -24,32 +24,37 @@ class QtSettingsStore final : public SettingsStore {
   using WarningSink = std::function<void(const std::string& warning)>;
 
   // Opens the store in `file` for `application`; the file and its folders
-  // are created by the first write. The whole file is read now. When it
-  // cannot be read or is malformed (now or later), `warn` is told once, with
-  // the path; the store then keeps what it could read but never writes to
-  // the file, so that the user's settings are not lost to it.
+  // are created by the first write. The file is read now. When it cannot be
+  // read or holds lines that cannot be read (now or later), `warn` is told
+  // once, with the path and the line numbers; the store then keeps what it
+  // could read but writes nothing to the file while it is so, so that
+  // nothing of the user's is lost to it.
   QtSettingsStore(std::filesystem::path file, WarningSink warn, std::string application);
   ~QtSettingsStore() override;
   QtSettingsStore(const QtSettingsStore&) = delete;
   QtSettingsStore& operator=(const QtSettingsStore&) = delete;
 
   // Takes in what other programs wrote to the file since. A section or
-  // application that the file does not hold has no keys.
+  // application that the file does not hold has no keys. Throws
+  // SettingsStoreError when the path is not a regular file.
   std::string Read(const std::string& application, const std::string& section,
                    const std::string& key, const std::string& default_value) override;
 
-  // Writes the value to the file at once, through a temporary file that then
-  // replaces it, so that the file is never half written; the values other
-  // programs wrote meanwhile are kept. Does nothing when the file was found
-  // unreadable or malformed. Throws SettingsStoreError when the file cannot
-  // be written (the value is then not kept either), or for another
-  // application.
+  // Writes the value to the file at once: under the file's lock, the file as
+  // it is now is read, changed in the one line of the key (or a line added)
+  // and replaced whole, so that the values other programs wrote are kept and
+  // the file is never half written. Does nothing when the file holds a line
+  // that cannot be read. Throws SettingsStoreError when the file cannot be
+  // written (the value is then not kept either), when the path is not a
+  // regular file, for another application, for an empty section, or for a
+  // key or value the file cannot hold (see UnstorableKey/UnstorableValue).
   void Write(const std::string& application, const std::string& section, const std::string& key,
              const std::string& value) override;
 
   const std::filesystem::path& file() const { return file_; }
-  // False once the file was found unreadable or malformed: writes are skipped.
-  bool writable() const { return writable_; }
+  // False while the file cannot be read or holds a line that cannot be read:
+  // writes are skipped.
+  bool writable() const;
 
  private:
   // What identifies one version of the file on disk.
@@ -63,16 +68,22 @@ class QtSettingsStore final : public SettingsStore {
 
   FileStamp Stamp() const;
   void Reload();
-  void CheckFile();
-  void Refuse(const std::string& what);
+  // Takes in the file's bytes as read now; throws for a path that is not a
+  // regular file.
+  void Take(const FileContent& content);
+  void Report(const std::string& warning);
+  // The section that holds `name`'s settings in the document.
+  std::string SectionOf(const IniDocument& document, const std::string& name) const;
 
   std::filesystem::path file_;
   WarningSink warn_;
   std::string application_;
-  std::unique_ptr<QSettings> settings_;
+  mutable std::mutex mutex_;
+  IniDocument document_;
   FileStamp stamp_;
+  bool loaded_ = false;
   bool writable_ = true;
-  bool status_stale_ = false;  // a failed write left its error on settings_
+  std::string reported_;  // the last warning given, so that it is given once
 };
 
 }  // namespace vesk

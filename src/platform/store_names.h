@@ -1,6 +1,6 @@
-// How the names of sections and keys of the settings store are spelled in
-// its INI file, so that every name, whatever its bytes, has a section or key
-// of its own and comes back unchanged.
+// How earlier versions spelled the names of sections and keys in the
+// settings file (every byte but letters, digits, "-" and "." escaped), so
+// that the sections of a file they wrote are still found.
 #pragma once
 
 #include <optional>

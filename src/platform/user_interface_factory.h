@@ -1,4 +1,4 @@
-// The choice of user interface: Qt when a display is there, else the
+// The choice of user interface: Qt when a window can be shown, else the
 // terminal.
 #pragma once
 
@@ -6,12 +6,10 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/display_check.h"
 #include "plugin/user_interface.h"
 
 namespace vesk {
-
-// True when DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM is set and not empty.
-bool DisplayAvailable();
 
 // A QtUserInterface when DisplayAvailable(), else a TerminalUserInterface
 // that writes to `err` (which must outlive it) and names `settings_file`.

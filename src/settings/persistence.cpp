@@ -11,33 +11,33 @@ namespace vesk {
 namespace {
 
 constexpr std::array<SettingKey, kSettingKeyCount> kKeys = {{
-    {"BufferDumpingEnabled", SettingKind::Switch, "0"},
-    {"ParsingOnAtConnect", SettingKind::Switch, "1"},
-    {"SaveVeskToDisk", SettingKind::Switch, "0"},
-    {"TimeStamp", SettingKind::Switch, "0"},
-    {"TimeStampFormat", SettingKind::Text, "c: "},
-    {"LogToFilename", SettingKind::Text, "mmmddyy"},
-    {"LogToDirectory", SettingKind::Text, ""},
-    {"TellCapture", SettingKind::Switch, "0"},
-    {"TellGag", SettingKind::Switch, "0"},
-    {"WhisperCapture", SettingKind::Switch, "0"},
-    {"WhisperGag", SettingKind::Switch, "0"},
-    {"QuestionCapture", SettingKind::Switch, "0"},
-    {"QuestionGag", SettingKind::Switch, "0"},
-    {"SayCapture", SettingKind::Switch, "0"},
-    {"SayGag", SettingKind::Switch, "0"},
-    {"YellCapture", SettingKind::Switch, "0"},
-    {"YellGag", SettingKind::Switch, "0"},
-    {"NarrateCapture", SettingKind::Switch, "1"},
-    {"NarrateGag", SettingKind::Switch, "1"},
-    {"ChatCapture", SettingKind::Switch, "1"},
-    {"ChatGag", SettingKind::Switch, "1"},
-    {"ShoutCapture", SettingKind::Switch, "0"},
-    {"ShoutGag", SettingKind::Switch, "0"},
-    {"ImmCapture", SettingKind::Switch, "0"},
-    {"ImmGag", SettingKind::Switch, "0"},
-    {"SpecialsCapture", SettingKind::Switch, "0"},
-    {"SpecialsGag", SettingKind::Switch, "0"},
+    {"BufferDumpingEnabled", SettingKind::Switch},
+    {"ParsingOnAtConnect", SettingKind::Switch},
+    {"SaveVeskToDisk", SettingKind::Switch},
+    {"TimeStamp", SettingKind::Switch},
+    {"TimeStampFormat", SettingKind::Text},
+    {"LogToFilename", SettingKind::Text},
+    {"LogToDirectory", SettingKind::Text},
+    {"TellCapture", SettingKind::Switch},
+    {"TellGag", SettingKind::Switch},
+    {"WhisperCapture", SettingKind::Switch},
+    {"WhisperGag", SettingKind::Switch},
+    {"QuestionCapture", SettingKind::Switch},
+    {"QuestionGag", SettingKind::Switch},
+    {"SayCapture", SettingKind::Switch},
+    {"SayGag", SettingKind::Switch},
+    {"YellCapture", SettingKind::Switch},
+    {"YellGag", SettingKind::Switch},
+    {"NarrateCapture", SettingKind::Switch},
+    {"NarrateGag", SettingKind::Switch},
+    {"ChatCapture", SettingKind::Switch},
+    {"ChatGag", SettingKind::Switch},
+    {"ShoutCapture", SettingKind::Switch},
+    {"ShoutGag", SettingKind::Switch},
+    {"ImmCapture", SettingKind::Switch},
+    {"ImmGag", SettingKind::Switch},
+    {"SpecialsCapture", SettingKind::Switch},
+    {"SpecialsGag", SettingKind::Switch},
 }};
 
 constexpr std::string_view kTimeStampSeparator = ": ";
@@ -48,10 +48,14 @@ constexpr std::size_t kFirstChannelKey = 7;
 template <typename Record>
 auto* SwitchField(Record& settings, std::size_t key_index) {
   switch (key_index) {
-    case 0: return &settings.BufferDumpingEnabled;
-    case 1: return &settings.ParsingOnAtConnect;
-    case 2: return &settings.SaveVeskToDisk;
-    case 3: return &settings.TimeStamp;
+    case 0:
+      return &settings.BufferDumpingEnabled;
+    case 1:
+      return &settings.ParsingOnAtConnect;
+    case 2:
+      return &settings.SaveVeskToDisk;
+    case 3:
+      return &settings.TimeStamp;
     default: {
       auto& pair = settings.Channels[(key_index - kFirstChannelKey) / 2];
       return (key_index - kFirstChannelKey) % 2 == 0 ? &pair.Capture : &pair.Gag;
@@ -62,9 +66,12 @@ auto* SwitchField(Record& settings, std::size_t key_index) {
 template <typename Record>
 auto* TextField(Record& settings, std::size_t key_index) {
   switch (key_index) {
-    case 4: return &settings.TimeStampFormat;
-    case 5: return &settings.LogToFilename;
-    default: return &settings.LogToDirectory;
+    case 4:
+      return &settings.TimeStampFormat;
+    case 5:
+      return &settings.LogToFilename;
+    default:
+      return &settings.LogToDirectory;
   }
 }
 
@@ -83,6 +90,11 @@ const SettingKey* FindSettingKey(std::string_view name) {
     if (key.name == name) return &key;
   }
   return nullptr;
+}
+
+std::string HardDefault(const SettingKey& key) {
+  static const ProfileSettings kFresh;
+  return SettingText(kFresh, key);
 }
 
 std::string BoolToSetting(bool value) { return value ? "1" : "0"; }
@@ -115,8 +127,7 @@ std::string ReadSetting(SettingsStore& store, const std::string& profile, const 
 void LoadProfileSettings(SettingsStore& store, const std::string& profile,
                          ProfileSettings& settings) {
   for (const SettingKey& key : kKeys) {
-    std::string value =
-        ReadSetting(store, profile, std::string(key.name), std::string(key.hard_default));
+    std::string value = ReadSetting(store, profile, std::string(key.name), HardDefault(key));
     if (key.name == "TimeStampFormat" && value.ends_with(kTimeStampSeparator)) {
       value.resize(value.size() - kTimeStampSeparator.size());
     }

@@ -22,7 +22,6 @@ enum class SettingKind { Switch, Text };
 struct SettingKey {
   std::string_view name;
   SettingKind kind;
-  std::string_view hard_default;  // used when neither section holds the key
 };
 
 inline constexpr std::size_t kSettingKeyCount = 27;
@@ -32,6 +31,10 @@ const std::array<SettingKey, kSettingKeyCount>& SettingKeys();
 
 // The key named `name`, or nullptr.
 const SettingKey* FindSettingKey(std::string_view name);
+
+// The value used when neither the profile's section nor "Default" holds
+// `key`: the field's value in a fresh record.
+std::string HardDefault(const SettingKey& key);
 
 std::string BoolToSetting(bool value);
 bool SettingToBool(std::string_view text);

@@ -9,15 +9,6 @@
 namespace vesk {
 namespace {
 
-// The fields that the general options of the form edit.
-constexpr std::string_view kSaveVesk = "SaveVesk";
-constexpr std::string_view kParsingOn = "ParsingOn";
-constexpr std::string_view kBufferDump = "BufferDump";
-constexpr std::string_view kTimeStampLines = "TimeStampLines";
-constexpr std::string_view kTimeStampFormat = "TimeStampFormat";
-constexpr std::string_view kDirectory = "Directory";
-constexpr std::string_view kFilename = "Filename";
-
 // A check box holds a setting's numeric text: checked exactly for "1".
 bool CheckedFor(bool value) { return BoolToSetting(value) == "1"; }
 bool ValueOf(bool checked) { return SettingToBool(checked ? "1" : "0"); }
@@ -25,14 +16,14 @@ bool ValueOf(bool checked) { return SettingToBool(checked ? "1" : "0"); }
 }  // namespace
 
 void FillSettingsForm(Settings& form, const ProfileSettings& settings) {
-  form.SetChecked(kSaveVesk, CheckedFor(settings.SaveVeskToDisk));
-  form.SetChecked(kParsingOn, CheckedFor(settings.ParsingOnAtConnect));
-  form.SetChecked(kBufferDump, CheckedFor(settings.BufferDumpingEnabled));
-  form.SetChecked(kTimeStampLines, CheckedFor(settings.TimeStamp));
-  form.SetText(kTimeStampFormat, settings.TimeStampFormat);
-  form.SetText(kDirectory, settings.LogToDirectory);
-  form.SetText(kFilename, settings.LogToFilename);
-  form.SetCaption("SettingsLabel", "Settings for profile " + settings.ProfileName + ":");
+  form.SetChecked(kSaveVeskBox, CheckedFor(settings.SaveVeskToDisk));
+  form.SetChecked(kParsingOnBox, CheckedFor(settings.ParsingOnAtConnect));
+  form.SetChecked(kBufferDumpBox, CheckedFor(settings.BufferDumpingEnabled));
+  form.SetChecked(kTimeStampLinesBox, CheckedFor(settings.TimeStamp));
+  form.SetText(kTimeStampFormatBox, settings.TimeStampFormat);
+  form.SetText(kDirectoryBox, settings.LogToDirectory);
+  form.SetText(kFilenameBox, settings.LogToFilename);
+  form.SetCaption(kSettingsLabel, "Settings for profile " + settings.ProfileName + ":");
   for (const Channel channel : kAllChannels) {
     form.SetChecked(RowOf(channel).capture_box, CheckedFor(settings.Switches(channel).Capture));
     form.SetChecked(RowOf(channel).gag_box, CheckedFor(settings.Switches(channel).Gag));
@@ -41,13 +32,13 @@ void FillSettingsForm(Settings& form, const ProfileSettings& settings) {
 }
 
 void ReadSettingsForm(const Settings& form, ProfileSettings& settings) {
-  settings.SaveVeskToDisk = ValueOf(form.checked(kSaveVesk));
-  settings.ParsingOnAtConnect = ValueOf(form.checked(kParsingOn));
-  settings.BufferDumpingEnabled = ValueOf(form.checked(kBufferDump));
-  settings.TimeStamp = ValueOf(form.checked(kTimeStampLines));
-  settings.TimeStampFormat = form.text(kTimeStampFormat);
-  settings.LogToDirectory = form.text(kDirectory);
-  settings.LogToFilename = form.text(kFilename);
+  settings.SaveVeskToDisk = ValueOf(form.checked(kSaveVeskBox));
+  settings.ParsingOnAtConnect = ValueOf(form.checked(kParsingOnBox));
+  settings.BufferDumpingEnabled = ValueOf(form.checked(kBufferDumpBox));
+  settings.TimeStamp = ValueOf(form.checked(kTimeStampLinesBox));
+  settings.TimeStampFormat = form.text(kTimeStampFormatBox);
+  settings.LogToDirectory = form.text(kDirectoryBox);
+  settings.LogToFilename = form.text(kFilenameBox);
   for (const Channel channel : kAllChannels) {
     settings.Switches(channel).Capture = ValueOf(form.checked(RowOf(channel).capture_box));
     settings.Switches(channel).Gag = ValueOf(form.checked(RowOf(channel).gag_box));
@@ -61,7 +52,7 @@ void VeskPlugin::FillSettingsDialog(const SlotIndex& index) {
 void VeskPlugin::ApplySettingsDialog(const SlotIndex& index) {
   SessionSlot& session = slot(index);
   // Switching the buffer on starts it afresh; switching it off discards it.
-  if (ValueOf(settings_form_.checked(kBufferDump)) != session.Settings.BufferDumpingEnabled) {
+  if (ValueOf(settings_form_.checked(kBufferDumpBox)) != session.Settings.BufferDumpingEnabled) {
     session.DebugText.clear();
   }
   ReadSettingsForm(settings_form_, session.Settings);

@@ -90,24 +90,24 @@ FormControl TextBox(std::string_view name, int y) {
 
 std::vector<FormControl> DesignedControls() {
   std::vector<FormControl> controls = {
-      Label("SettingsLabel", 16, 8, 264, "Settings for profile Default:"),
-      LeftCheckBox("ParsingOn", 40, "On at connect?",
+      Label(kSettingsLabel, 16, 8, 264, "Settings for profile Default:"),
+      LeftCheckBox(kParsingOnBox, 40, "On at connect?",
                    "Should the plugin be enabled when you connect to the MUD?"),
-      LeftCheckBox("SaveVesk", 56, "Automatic logging on?",
+      LeftCheckBox(kSaveVeskBox, 56, "Automatic logging on?",
                    "Start logging output window at connect?"),
       Label("Label5", 48, 80, 96, "Filename:", "Filename to save logs to in zMUD time format"),
-      TextBox("Filename", 80),
+      TextBox(kFilenameBox, 80),
       Label("Label6", 48, 92, 100, "(zMUD time format)"),
       Label("Label2", 48, 108, 100, "Directory to log to:", "Directory to save the logs to"),
-      TextBox("Directory", 106),
+      TextBox(kDirectoryBox, 106),
       Label("Label3", 48, 120, 100, "(blank = zMUD dir)"),
-      LeftCheckBox("TimeStampLines", 136, "Time stamps?",
+      LeftCheckBox(kTimeStampLinesBox, 136, "Time stamps?",
                    "Prepend time stamps to each matching line in the output window?"),
       Label("Label7", 48, 160, 100,
             "Time stamp format:", "Format of line time stamps (in zMUD time format)"),
-      TextBox("TimeStampFormat", 160),
+      TextBox(kTimeStampFormatBox, 160),
       Label("Label8", 48, 176, 100, "(zMUD time format)"),
-      LeftCheckBox("BufferDump", 192, "Enable buffer dumping with veskdump command?",
+      LeftCheckBox(kBufferDumpBox, 192, "Enable buffer dumping with veskdump command?",
                    "Keep a running buffer of text to/from the MUD so dumps can be made and sent "
                    "in to report bugs. Not recommended for normal use because of much higher "
                    "memory requirements."),
@@ -116,10 +116,10 @@ std::vector<FormControl> DesignedControls() {
       Label("Label1", 16, 248, 264, AuthorNotice(), AuthorToolTip()),
       Make("Label4", ControlKind::Label, 40, 272, 264, 2 * kLabelHeight,
            "You must reconnect for some changes made in this dialog to take effect."),
-      Make("OKButton", ControlKind::Button, 312, 272, 81, 25, "OK"),
+      Make(kOKButton, ControlKind::Button, 312, 272, 81, 25, "OK"),
       Label("lblChannelColumn", 296, 8, 44, "Channel"),
-      Label("lblCaptureColumn", 344, 8, 44, "Capture"),
-      Label("lblGagColumn", 392, 8, 32, "Gag"),
+      Label(kCaptureColumnLabel, 344, 8, 44, "Capture"),
+      Label(kGagColumnLabel, 392, 8, 32, "Gag"),
       Make("Line2", ControlKind::Line, 16, 24, 424 - 16, 0),
   };
   for (std::size_t row = 0; row < kChannelRows.size(); ++row) {
@@ -136,8 +136,11 @@ std::vector<FormControl> DesignedControls() {
 }
 
 std::vector<std::string> DesignedFocusOrder() {
-  std::vector<std::string> order = {"OKButton",  "ParsingOn",      "SaveVesk",        "Filename",
-                                    "Directory", "TimeStampLines", "TimeStampFormat", "BufferDump"};
+  std::vector<std::string> order;
+  for (std::string_view name : {kOKButton, kParsingOnBox, kSaveVeskBox, kFilenameBox, kDirectoryBox,
+                                kTimeStampLinesBox, kTimeStampFormatBox, kBufferDumpBox}) {
+    order.emplace_back(name);
+  }
   for (const ChannelRow& row : kChannelRows) order.emplace_back(row.capture_box);
   for (const ChannelRow& row : kChannelRows) order.emplace_back(row.gag_box);
   return order;
@@ -168,7 +171,7 @@ Settings::Settings()
 
 void Settings::Show() {
   visible_ = true;
-  focused_ = "OKButton";
+  focused_ = std::string(kOKButton);
 }
 
 const FormControl* Settings::Find(std::string_view name) const {
@@ -205,7 +208,7 @@ void Settings::SetChecked(std::string_view name, bool checked) {
   if (control->checked == checked) return;
   control->checked = checked;
   // Like the toolkit, a change of state made by code counts as a click.
-  if (name == "SaveVesk" || name == "TimeStampLines") Make_Valid();
+  if (name == kSaveVeskBox || name == kTimeStampLinesBox) Make_Valid();
 }
 
 void Settings::SetText(std::string_view name, std::string text) {
@@ -227,18 +230,20 @@ void Settings::ExchangeColours(std::string_view name) {
 }
 
 void Settings::Make_Valid() {
-  FormControl& directory = *Find("Directory");
+  FormControl& directory = *Find(kDirectoryBox);
   if (!directory.text.empty() && directory.text.back() != '\\') directory.text += '\\';
 
-  FormControl& file_name = *Find("Filename");
+  FormControl& file_name = *Find(kFilenameBox);
   if (EndsInTxt(file_name.text)) file_name.text.resize(file_name.text.size() - 4);
 
-  const bool logging = checked("SaveVesk");
-  for (std::string_view name : {"Directory", "Filename", "Label2", "Label3", "Label5", "Label6"}) {
+  const bool logging = checked(kSaveVeskBox);
+  for (std::string_view name : std::array<std::string_view, 6>{
+           kDirectoryBox, kFilenameBox, "Label2", "Label3", "Label5", "Label6"}) {
     Find(name)->enabled = logging;
   }
-  const bool time_stamps = checked("TimeStampLines");
-  for (std::string_view name : {"Label7", "Label8", "TimeStampFormat"}) {
+  const bool time_stamps = checked(kTimeStampLinesBox);
+  for (std::string_view name :
+       std::array<std::string_view, 3>{"Label7", "Label8", kTimeStampFormatBox}) {
     Find(name)->enabled = time_stamps;
   }
 }
@@ -265,11 +270,11 @@ void ToggleRow(Settings& form, const ChannelRow& row) {
 
 // Runs the toggle of a label; false when the label has none.
 bool RunLabelToggle(Settings& form, std::string_view name) {
-  if (name == "lblCaptureColumn") {
+  if (name == kCaptureColumnLabel) {
     ToggleColumn(form, GridColumn::Capture);
     return true;
   }
-  if (name == "lblGagColumn") {
+  if (name == kGagColumnLabel) {
     ToggleColumn(form, GridColumn::Gag);
     return true;
   }
@@ -328,7 +333,7 @@ void Settings::EditText(std::string_view name, std::string text) {
 
 void Settings::LoseFocus(std::string_view name) {
   if (focused_ == name) focused_.clear();
-  if (name == "Filename" || name == "Directory") Make_Valid();
+  if (name == kFilenameBox || name == kDirectoryBox) Make_Valid();
 }
 
 void Settings::SetFocus(std::string_view name) {

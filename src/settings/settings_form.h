@@ -38,6 +38,20 @@ struct FormControl {
   SystemColour background_colour = SystemColour::ButtonFace;
 };
 
+// The names of the controls that code beyond the form's layout refers to;
+// the layout and every such use take them from here.
+inline constexpr std::string_view kSettingsLabel = "SettingsLabel";
+inline constexpr std::string_view kParsingOnBox = "ParsingOn";
+inline constexpr std::string_view kSaveVeskBox = "SaveVesk";
+inline constexpr std::string_view kFilenameBox = "Filename";
+inline constexpr std::string_view kDirectoryBox = "Directory";
+inline constexpr std::string_view kTimeStampLinesBox = "TimeStampLines";
+inline constexpr std::string_view kTimeStampFormatBox = "TimeStampFormat";
+inline constexpr std::string_view kBufferDumpBox = "BufferDump";
+inline constexpr std::string_view kOKButton = "OKButton";
+inline constexpr std::string_view kCaptureColumnLabel = "lblCaptureColumn";
+inline constexpr std::string_view kGagColumnLabel = "lblGagColumn";
+
 // One row of the channel grid, top to bottom.
 struct ChannelRow {
   Channel channel;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,7 @@ TEST_F(QtSettingsStoreTest, WriteCreatesTheFileAndItsFoldersWithOneSectionPerPro
   }
   const std::string content = ReadWholeFile(file);
   EXPECT_NE(content.find("[Default]\nTellGag=1\n"), std::string::npos) << content;
-  EXPECT_NE(content.find("[My_20Char]\nLogToDirectory=C:\\\\logs\\\\\n"), std::string::npos)
-      << content;
+  EXPECT_EQ(content, "[Default]\nTellGag=1\n\n[My Char]\nLogToDirectory=C:\\logs\\\n");
 }
 
 TEST_F(QtSettingsStoreTest, PresentKeyWithEmptyValueIsPresent) {
@@ -66,7 +66,7 @@ TEST_F(QtSettingsStoreTest, PresentKeyWithEmptyValueIsPresent) {
 TEST_F(QtSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
   const std::vector<std::string> names = {
       "a/b",  "a\\b",  "General", "general", "GENERAL", "%41",      "A",   "[x]",     "Zo\xEB",
-      "\xFF", " lead", "trail ",  "",        "My Char", "a_2Fb",    "_",   "Default", ";",
+      "\xFF", " lead", "trail ",  "%",       "My Char", "a_2Fb",    "_",   "Default", ";",
       "=",    "#x",    "a//b",    "/a",      "a/",      "%General", "x=y", "\t"};
   {
     auto store = Open();
@@ -84,6 +84,32 @@ TEST_F(QtSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
   EXPECT_TRUE(warnings_.empty());
 }
 
+TEST_F(QtSettingsStoreTest, SectionsInTheOlderEscapedSpellingAreStillReadAndWritten) {
+  WriteWholeFile(File(),
+                 "[_C6r_F8_20M_FCller]\nTellGag=1\n[My_20Char]\nSayGag=1\n[_47eneral]\n"
+                 "ChatGag=0\n[a_2Fb]\nYellGag=1\n[a/b]\nYellGag=0\n");
+  auto store = Open();
+  EXPECT_EQ(store->Read(kApp, "\xC6r\xF8 M\xFCller", "TellGag", "none"), "1");
+  EXPECT_EQ(store->Read(kApp, "My Char", "SayGag", "none"), "1");
+  EXPECT_EQ(store->Read(kApp, "General", "ChatGag", "none"), "0");
+  // A section of the very name counts before the older spelling.
+  EXPECT_EQ(store->Read(kApp, "a/b", "YellGag", "none"), "0");
+  // The older section is written in place; no second section appears.
+  store->Write(kApp, "My Char", "ShoutGag", "1");
+  const std::string content = ReadWholeFile(File());
+  EXPECT_NE(content.find("[My_20Char]\nSayGag=1\nShoutGag=1\n"), std::string::npos) << content;
+  EXPECT_EQ(content.find("[My Char]"), std::string::npos) << content;
+  EXPECT_EQ(Open()->Read(kApp, "My Char", "ShoutGag", "none"), "1");
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(QtSettingsStoreTest, TheEmptyProfileNameHasNoSection) {
+  auto store = Open();
+  EXPECT_THROW(store->Write(kApp, "", "TellGag", "1"), SettingsStoreError);
+  EXPECT_EQ(store->Read(kApp, "", "TellGag", "none"), "none");
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
 TEST_F(QtSettingsStoreTest, KeysWithSeparatorsStayKeys) {
   {
     auto store = Open();
@@ -96,13 +122,19 @@ TEST_F(QtSettingsStoreTest, KeysWithSeparatorsStayKeys) {
   EXPECT_EQ(reopened->Read(kApp, "Default/a", "b", "none"), "none");
 }
 
-TEST_F(QtSettingsStoreTest, TextsOfEveryByteRoundTrip) {
+TEST_F(QtSettingsStoreTest, TextsOfEveryByteButALineEndRoundTrip) {
   std::string every_byte;
-  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
-  const std::vector<std::string> values = {
-      every_byte, " lead and trail ", "a, b",           "a,b",     "\"quoted\"", "@Variant(x)",
-      "@x",       ";not a comment",   "#not a comment", "c: ",     "hh:nn: ",    "C:\\logs\\",
-      "x=y",      "[Default]",        "\r\n",           "\x1b[0m", "Zo\xEB"};
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte != '\r' && byte != '\n') every_byte += static_cast<char>(byte);
+  }
+  const std::vector<std::string> values = {every_byte, " lead and trail ", "a, b",
+                                           "a,b",      "\"quoted\"",       "@Variant(x)",
+                                           "@x",       ";not a comment",   "#not a comment",
+                                           "c: ",      "hh:nn: ",          "C:\\logs\\",
+                                           "x=y",      "[Default]",        "\"",
+                                           "\x1b[0m",  "Zo\xEB",           "\"\"",
+                                           "\"\" x",   " \"a\" ",          "\t",
+                                           "=",        "\"unended"};
   {
     auto store = Open();
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -114,6 +146,14 @@ TEST_F(QtSettingsStoreTest, TextsOfEveryByteRoundTrip) {
     EXPECT_EQ(reopened->Read(kApp, "Default", "Key" + std::to_string(i), "none"), values[i])
         << "value " << i;
   }
+}
+
+TEST_F(QtSettingsStoreTest, ValuesWithALineEndAreRefusedAndNotWritten) {
+  auto store = Open();
+  for (const std::string value : {"a\nTellGag=1", "a\r", "\r\n"}) {
+    EXPECT_THROW(store->Write(kApp, "Default", "LogToDirectory", value), SettingsStoreError);
+  }
+  EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
 TEST_F(QtSettingsStoreTest, WriteReplacesTheValue) {
@@ -196,18 +236,22 @@ TEST_F(QtSettingsStoreTest, UnchangedValueLeavesTheFileAlone) {
 
 TEST_F(QtSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverOverwritten) {
   const std::string content =
-      "[Default]\nTellGag=1\nLogToDirectory=C:\\\\logs\\\\\n[Broken\nChatGag=0\n"
+      "[Default]\nTellGag=1\nLogToDirectory=C:\\logs\\\n[Broken\nChatGag=0\n"
       "this line has no equals sign\n";
   WriteWholeFile(File(), content);
   auto store = Open();
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find(File().string()), std::string::npos) << warnings_[0];
-  EXPECT_NE(warnings_[0].find("malformed"), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find("line 4 (a [section] line that does not end with \"]\") and line 6"),
+            std::string::npos)
+      << warnings_[0];
   EXPECT_NE(warnings_[0].find("no settings are saved"), std::string::npos) << warnings_[0];
   EXPECT_FALSE(store->writable());
 
   EXPECT_EQ(store->Read(kApp, "Default", "TellGag", ""), "1");
   EXPECT_EQ(store->Read(kApp, "Default", "LogToDirectory", ""), "C:\\logs\\");
+  // What follows the broken section line is no setting of the section before.
+  EXPECT_EQ(store->Read(kApp, "Default", "ChatGag", "none"), "none");
   EXPECT_NO_THROW(store->Write(kApp, "Default", "TellGag", "0"));
   EXPECT_NO_THROW(store->Write(kApp, "Mage", "SayGag", "1"));
   store.reset();
@@ -240,18 +284,66 @@ TEST_F(QtSettingsStoreTest, FileThatGoesBadAfterOpeningIsLeftAlone) {
   EXPECT_EQ(warnings_.size(), 1u);
 }
 
-TEST_F(QtSettingsStoreTest, UnreadableFileIsReportedAndLeftAlone) {
-  // Even root cannot read a directory as a file.
-  std::filesystem::create_directory(File());
-  auto store = Open();
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find(File().string() + " cannot be read"), std::string::npos)
-      << warnings_[0];
-  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", "dflt"), "dflt");
-  EXPECT_NO_THROW(store->Write(kApp, "Default", "TellGag", "1"));
-  EXPECT_FALSE(store->writable());
-  EXPECT_TRUE(std::filesystem::is_directory(File()));
-  EXPECT_TRUE(std::filesystem::is_empty(File()));
+TEST_F(QtSettingsStoreTest, PathThatIsNoRegularFileIsRefusedNeverReplacedNorWaitedOn) {
+  struct Case {
+    std::string name;
+    std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
+    std::string what;
+  };
+  const std::vector<Case> cases = {
+      {"directory",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_directory(folder / "settings.ini");
+         return folder / "settings.ini";
+       },
+       "is a directory"},
+      {"FIFO",
+       [](const std::filesystem::path& folder) {
+         mkfifo((folder / "settings.ini").c_str(), 0600);
+         return folder / "settings.ini";
+       },
+       "is a FIFO"},
+      {"device", [](const std::filesystem::path&) { return std::filesystem::path("/dev/null"); },
+       "is a device"},
+      {"link to nothing",
+       [](const std::filesystem::path& folder) {
+         std::filesystem::create_symlink(folder / "gone.ini", folder / "settings.ini");
+         return folder / "settings.ini";
+       },
+       "is a link to nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory folder;
+    const std::filesystem::path file = c.make(folder.path());
+    const auto kind = std::filesystem::symlink_status(file).type();
+    auto store = Open(file);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        store->Read(kApp, "Default", "TellGag", "dflt");
+        ADD_FAILURE() << "read without a SettingsStoreError";
+      } catch (const SettingsStoreError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string() + " " + c.what), std::string::npos)
+            << error.what();
+      }
+      EXPECT_THROW(store->Write(kApp, "Default", "TellGag", "1"), SettingsStoreError);
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind);
+    if (kind == std::filesystem::file_type::directory) {
+      EXPECT_TRUE(std::filesystem::is_empty(file));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "gone.ini"));
+  }
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(QtSettingsStoreTest, LinkToTheFileStaysALinkAndTheFileItNamesIsWritten) {
+  const auto real = directory_.path() / "real.ini";
+  WriteWholeFile(real, "[Default]\nTellGag=0\n");
+  std::filesystem::create_symlink(real, File());
+  Open()->Write(kApp, "Default", "TellGag", "1");
+  EXPECT_TRUE(std::filesystem::is_symlink(File()));
+  EXPECT_EQ(ReadWholeFile(real), "[Default]\nTellGag=1\n");
 }
 
 TEST_F(QtSettingsStoreTest, FileThatCannotBeWrittenMakesWriteThrow) {

@@ -11,6 +11,7 @@
 
 #include "environment_guard.h"
 #include "platform/qt_settings_store.h"
+#include "platform/qt_user_interface.h"
 #include "platform/settings_dialog_view.h"
 #include "settings/settings_form.h"
 #include "temp_directory.h"
@@ -81,7 +82,7 @@ TEST_F(SettingsCommandTest, ShowOnAnEmptyStorePrintsTheHardDefaultsInKeyOrder) {
 
 TEST_F(SettingsCommandTest, ShowReadsAsThePluginDoesWithTheFallbackToDefault) {
   WriteWholeFile(File(),
-                 "[Default]\nNarrateGag=0\nLogToDirectory=C:\\\\logs\\\\\nTellGag=1\n"
+                 "[Default]\nNarrateGag=0\nLogToDirectory=C:\\logs\\\nTellGag=1\n"
                  "[Mage]\nTellGag=0\nLogToDirectory=\nTimeStampFormat=\"hh:mm: \"\n"
                  "TimeStamp=true\n");
   EXPECT_EQ(Run({"--profile", "Mage", "--show"}), 0);
@@ -129,6 +130,9 @@ TEST_F(SettingsCommandTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
       {"--set", "LogToFilename=\xE2\x82\xAC"},  // the euro sign has no character here
       {"--profile"},
       {"--profile", "\xE2\x82\xAC", "--show"},
+      {"--profile", "", "--set", "TellGag=1"},
+      {"--profile=", "--show"},
+      {"--set", "LogToDirectory=a\nTellGag=1"},
       {"--frobnicate"},
       {"extra"},
   };
@@ -185,8 +189,12 @@ TEST_F(SettingsCommandTest, DialogEditsAreSavedForTheProfile) {
   }
 }
 
-TEST_F(SettingsCommandTest, DialogOfAProfileWithoutNameSavesNothing) {
-  EXPECT_EQ(Run({"--profile", ""}, [](Settings& form) { form.Click("chkTellGag"); }), 1);
+TEST_F(SettingsCommandTest, AnEmptyProfileNameIsRefusedWithOneMessageBeforeTheDialog) {
+  bool shown = false;
+  EXPECT_EQ(Run({"--profile", ""}, [&shown](Settings&) { shown = true; }), 2);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(err_.str().find("vesk settings: --profile: a profile name cannot be empty\n"), 0u)
+      << err_.str();
   EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
@@ -201,7 +209,8 @@ TEST_F(SettingsCommandTest, MalformedFileIsReportedAndKept) {
   const std::string content = "[Default]\nTellGag=1\nbroken\n";
   WriteWholeFile(File(), content);
   EXPECT_EQ(Run({"--set", "TellGag=0"}), 1);
-  EXPECT_NE(err_.str().find(File().string() + " is malformed"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find(File().string() + " cannot be read at line 3"), std::string::npos)
+      << err_.str();
   EXPECT_NE(err_.str().find("nothing was saved"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadWholeFile(File()), content);
 
@@ -230,7 +239,8 @@ TEST_F(SettingsCommandTest, TheVariableNamesTheFileWhenNoOptionDoes) {
 }
 
 TEST_F(SettingsCommandTest, OpensTheQtDialogOnADisplay) {
-  // The tests run on the offscreen platform, which counts as a display.
+  // The tests run on the offscreen platform, where no window can be seen,
+  // so the dialog is made as it would be on a display.
   QTimer::singleShot(0, [] {
     auto* view = dynamic_cast<SettingsDialogView*>(QApplication::activeModalWidget());
     ASSERT_NE(view, nullptr);
@@ -238,10 +248,36 @@ TEST_F(SettingsCommandTest, OpensTheQtDialogOnADisplay) {
   });
   std::ostringstream out;
   std::ostringstream err;
-  EXPECT_EQ(RunSettingsCommand({"--settings", File().string(), "--profile", "Mage"}, out, err), 0)
+  EXPECT_EQ(RunSettingsCommand({"--settings", File().string(), "--profile", "Mage"}, out, err,
+                               [] { return std::make_unique<QtUserInterface>(); }),
+            0)
       << err.str();
   EXPECT_EQ(Stored("Mage", "ChatGag"), "1");
   EXPECT_NE(out.str().find("Saved the settings of profile Mage"), std::string::npos);
+}
+
+TEST_F(SettingsCommandTest, WhereNoWindowCanBeSeenTheDialogIsRefusedWithTheFilesPath) {
+  // The offscreen platform of the tests shows nothing a person could see.
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSettingsCommand({"--settings", File().string()}, out, err), 2);
+  EXPECT_NE(err.str().find("cannot be shown"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(File().string()), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+// A stream whose every write fails, as standard output on a full disk.
+class FailingBuffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type /*c*/) override { return traits_type::eof(); }
+};
+
+TEST_F(SettingsCommandTest, ShowThatCannotBeWrittenFailsWithOneMessage) {
+  FailingBuffer buffer;
+  std::ostream out(&buffer);
+  std::ostringstream err;
+  EXPECT_EQ(RunSettingsCommand({"--settings", File().string(), "--show"}, out, err, nullptr), 1);
+  EXPECT_EQ(err.str(), "vesk settings: the settings could not be written to standard output.\n");
 }
 
 }  // namespace

@@ -139,34 +139,16 @@ TEST(TerminalUserInterfaceTest, DialogSaysItCannotBeShownAndClosesAtOnce) {
       << err.str();
 }
 
-TEST(UserInterfaceFactoryTest, QtWithADisplayElseTheTerminal) {
-  struct Case {
-    const char* display;
-    const char* wayland;
-    const char* platform;
-    bool expected;
-  };
-  const Case cases[] = {
-      {nullptr, nullptr, nullptr, false},    {"", "", "", false},
-      {":0", nullptr, nullptr, true},        {nullptr, "wayland-0", nullptr, true},
-      {nullptr, nullptr, "offscreen", true},
-  };
-  auto value = [](const char* text) {
-    return text == nullptr ? std::nullopt : std::optional<std::string>(text);
-  };
-  for (const Case& c : cases) {
-    EnvironmentGuard environment;
-    environment.Set("DISPLAY", value(c.display));
-    environment.Set("WAYLAND_DISPLAY", value(c.wayland));
-    environment.Set("QT_QPA_PLATFORM", value(c.platform));
-    EXPECT_EQ(DisplayAvailable(), c.expected)
-        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
-        << (c.platform ? c.platform : "-");
-    std::ostringstream err;
-    const std::unique_ptr<UserInterface> ui = MakeUserInterface(err, "/s.ini");
-    EXPECT_EQ(dynamic_cast<QtUserInterface*>(ui.get()) != nullptr, c.expected);
-    EXPECT_EQ(dynamic_cast<TerminalUserInterface*>(ui.get()) != nullptr, !c.expected);
-  }
+TEST(UserInterfaceFactoryTest, TheTerminalWhereNoWindowCanBeSeen) {
+  // This program's application runs on the offscreen platform: whatever the
+  // environment says now, its windows would not be seen.
+  EnvironmentGuard environment;
+  environment.Set("DISPLAY", ":0");
+  environment.Set("QT_QPA_PLATFORM", "xcb");
+  EXPECT_FALSE(DisplayAvailable());
+  std::ostringstream err;
+  const std::unique_ptr<UserInterface> ui = MakeUserInterface(err, "/s.ini");
+  EXPECT_NE(dynamic_cast<TerminalUserInterface*>(ui.get()), nullptr);
 }
 
 }  // namespace

@@ -43,8 +43,12 @@ TEST_F(PersistenceTest, TheProfileWinsOverDefaultWhichWinsOverTheHardDefault) {
 }
 
 TEST_F(PersistenceTest, OnlyExactlyOneIsTrue) {
-  for (const auto& [text, value] : std::map<std::string, bool>{
-           {"1", true}, {"true", false}, {"-1", false}, {"", false}, {" 1", false}, {"01", false}}) {
+  for (const auto& [text, value] : std::map<std::string, bool>{{"1", true},
+                                                               {"true", false},
+                                                               {"-1", false},
+                                                               {"", false},
+                                                               {" 1", false},
+                                                               {"01", false}}) {
     store_.Write(kApp, "Default", "TimeStamp", text);
     EXPECT_EQ(Load("Default").TimeStamp, value) << text;
   }
@@ -89,10 +93,15 @@ TEST_F(PersistenceTest, KeysComeInTheirOrderWithTheirDefaults) {
   EXPECT_EQ(keys.front().name, "BufferDumpingEnabled");
   EXPECT_EQ(keys[7].name, "TellCapture");
   EXPECT_EQ(keys.back().name, "SpecialsGag");
-  const ProfileSettings fresh;
+  // The hard defaults as documented, kept apart from the record they are
+  // taken from so that a change to either shows here.
+  const std::map<std::string_view, std::string> documented = {
+      {"ParsingOnAtConnect", "1"},  {"NarrateCapture", "1"}, {"NarrateGag", "1"},
+      {"ChatCapture", "1"},         {"ChatGag", "1"},        {"TimeStampFormat", "c: "},
+      {"LogToFilename", "mmmddyy"}, {"LogToDirectory", ""}};
   for (const SettingKey& key : keys) {
-    if (key.name == "TimeStampFormat") continue;
-    EXPECT_EQ(SettingText(fresh, key), key.hard_default) << key.name;
+    const auto found = documented.find(key.name);
+    EXPECT_EQ(HardDefault(key), found == documented.end() ? "0" : found->second) << key.name;
   }
   EXPECT_EQ(FindSettingKey("ChatGag"), &keys[20]);
   EXPECT_EQ(FindSettingKey("chatgag"), nullptr);

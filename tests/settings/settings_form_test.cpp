@@ -180,45 +180,44 @@ TEST(SettingsTest, LabelsAndLinesTakeNoFocus) {
   EXPECT_EQ(form.focused(), "chkTellGag");
 }
 
-struct DirectoryCase {
-  const char* before;
-  const char* after;
-};
-
-TEST(SettingsTest, MakeValidEndsANonEmptyDirectoryInABackslash) {
-  const DirectoryCase cases[] = {
-      {"", ""},     {"C:\\logs", "C:\\logs\\"}, {"C:\\logs\\", "C:\\logs\\"},
-      {"\\", "\\"}, {"logs/", "logs/\\"},       {" ", " \\"},
+// Make_Valid's two normalisations: a non-empty directory ends in a
+// backslash (once: a second run changes nothing), and the file name loses
+// one trailing ".txt" in any case (each run: a second one takes the next).
+TEST(SettingsTest, MakeValidEndsTheDirectoryInABackslashAndRemovesATrailingTxt) {
+  struct Case {
+    std::string_view control;
+    const char* before;
+    const char* after;
+    const char* after_again;
   };
-  for (const DirectoryCase& c : cases) {
-    SCOPED_TRACE(c.before);
-    Settings form;
-    form.SetText("Directory", c.before);
-    form.Make_Valid();
-    EXPECT_EQ(form.text("Directory"), c.after);
-    form.Make_Valid();
-    EXPECT_EQ(form.text("Directory"), c.after);
-  }
-}
-
-struct FilenameCase {
-  const char* before;
-  const char* after;
-};
-
-TEST(SettingsTest, MakeValidRemovesOneTrailingTxtInAnyCase) {
-  const FilenameCase cases[] = {
-      {"mmmddyy", "mmmddyy"}, {"mmmddyy.TXT", "mmmddyy"}, {"mmmddyy.txt", "mmmddyy"},
-      {"Log.TxT", "Log"},     {"a.txt.txt", "a.txt"},     {".txt", ""},
-      {"txt", "txt"},         {"a.text", "a.text"},       {"", ""},
-      {"A.TXT", "A"},         {"atxt", "atxt"},           {"a.txt ", "a.txt "},
+  const Case cases[] = {
+      {kDirectoryBox, "", "", ""},
+      {kDirectoryBox, "C:\\logs", "C:\\logs\\", "C:\\logs\\"},
+      {kDirectoryBox, "C:\\logs\\", "C:\\logs\\", "C:\\logs\\"},
+      {kDirectoryBox, "\\", "\\", "\\"},
+      {kDirectoryBox, "logs/", "logs/\\", "logs/\\"},
+      {kDirectoryBox, " ", " \\", " \\"},
+      {kFilenameBox, "mmmddyy", "mmmddyy", "mmmddyy"},
+      {kFilenameBox, "mmmddyy.TXT", "mmmddyy", "mmmddyy"},
+      {kFilenameBox, "mmmddyy.txt", "mmmddyy", "mmmddyy"},
+      {kFilenameBox, "Log.TxT", "Log", "Log"},
+      {kFilenameBox, "a.txt.txt", "a.txt", "a"},
+      {kFilenameBox, ".txt", "", ""},
+      {kFilenameBox, "txt", "txt", "txt"},
+      {kFilenameBox, "a.text", "a.text", "a.text"},
+      {kFilenameBox, "", "", ""},
+      {kFilenameBox, "A.TXT", "A", "A"},
+      {kFilenameBox, "atxt", "atxt", "atxt"},
+      {kFilenameBox, "a.txt ", "a.txt ", "a.txt "},
   };
-  for (const FilenameCase& c : cases) {
-    SCOPED_TRACE(c.before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + c.before);
     Settings form;
-    form.SetText("Filename", c.before);
+    form.SetText(c.control, c.before);
     form.Make_Valid();
-    EXPECT_EQ(form.text("Filename"), c.after);
+    EXPECT_EQ(form.text(c.control), c.after);
+    form.Make_Valid();
+    EXPECT_EQ(form.text(c.control), c.after_again);
   }
 }
 
