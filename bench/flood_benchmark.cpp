@@ -41,6 +41,16 @@ std::string EscapeLines(std::size_t bytes) {
   return Repeat("> ", Repeat("", "\x1b[", 2000).append("says 'x'\r\n"), bytes);
 }
 std::string EscapeRun(std::size_t bytes) { return Repeat("> ", "\x1b", bytes); }
+std::string BareReturnMarks(std::size_t bytes) {
+  return Repeat("> ", Repeat("", "\r\0-"s, 1365).append("\r\n"), bytes);
+}
+// Lines that wait after an empty line, behind one that starts with a status
+// marker and ends in a bare return: cut again, such a line takes the CR of
+// its CR LF and leaves an empty line after it, so it and what follows it
+// are cut anew with every chunk until the held-back text is released.
+std::string WaitingBehindBareReturn(std::size_t bytes) {
+  return Repeat("> \r\n\r\n* x\r\0\r\n"s, "A line of room text that waits.\r\n", bytes);
+}
 
 const std::string& FloodText(Flood flood, std::size_t bytes) {
   static std::map<std::pair<Flood, std::size_t>, std::string> made;
@@ -82,6 +92,8 @@ BENCHMARK_CAPTURE(BM_Flood, short_prompt_lines, &ShortPromptLines)->Apply(FloodA
 BENCHMARK_CAPTURE(BM_Flood, cr_nul_cr_runs, &CrNulCrRuns)->Apply(FloodArgs);
 BENCHMARK_CAPTURE(BM_Flood, escape_lines, &EscapeLines)->Apply(FloodArgs);
 BENCHMARK_CAPTURE(BM_Flood, escape_run, &EscapeRun)->Apply(FloodArgs);
+BENCHMARK_CAPTURE(BM_Flood, bare_return_marks, &BareReturnMarks)->Apply(FloodArgs);
+BENCHMARK_CAPTURE(BM_Flood, waiting_behind_bare_return, &WaitingBehindBareReturn)->Apply(FloodArgs);
 
 }  // namespace
 }  // namespace vesk::bench
