@@ -14,6 +14,8 @@ struct OperationCase {
   std::function<void(HostApplication&)> call;
 };
 
+void PrintTo(const OperationCase& item, std::ostream* out) { *out << item.operation; }
+
 class FailureInjectionTest : public ::testing::TestWithParam<OperationCase> {
  protected:
   void SetUp() override { host_.DeclareSession({.handle = 1, .profile = "Mage"}); }
