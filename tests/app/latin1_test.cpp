@@ -13,6 +13,8 @@ struct Latin1Case {
   std::string utf8;   // its form in scripts and traces
 };
 
+void PrintTo(const Latin1Case& item, std::ostream* out) { *out << item.label; }
+
 class Latin1Test : public ::testing::TestWithParam<Latin1Case> {};
 
 TEST_P(Latin1Test, MapsEachByteToTheCodePointOfTheSameNumber) {

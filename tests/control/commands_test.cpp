@@ -31,6 +31,10 @@ struct SwitchCase {
   std::vector<std::string> messages;
 };
 
+void PrintTo(const SwitchCase& item, std::ostream* out) {
+  *out << "command " << item.id << " [" << item.arguments << "]";
+}
+
 class SwitchCommandTest : public CommandsTest, public testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(SwitchCommandTest, SwitchesTheFilterAndClearsTheLineFlags) {

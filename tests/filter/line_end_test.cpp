@@ -18,6 +18,10 @@ struct LineEndCase {
   std::size_t expected;
 };
 
+void PrintTo(const LineEndCase& item, std::ostream* out) {
+  *out << testing::PrintToString(item.text) << " ends at " << item.expected;
+}
+
 class FindLineEndTest : public testing::TestWithParam<LineEndCase> {};
 
 TEST_P(FindLineEndTest, FindsTheFirstCountedLineEnd) {

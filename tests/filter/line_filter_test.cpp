@@ -29,6 +29,10 @@ struct BlockCase {
   std::string captured;
 };
 
+void PrintTo(const BlockCase& item, std::ostream* out) {
+  *out << ::testing::PrintToString(item.block);
+}
+
 class FilterBlockTest : public LineFilterTest, public testing::WithParamInterface<BlockCase> {};
 
 TEST_P(FilterBlockTest, LeavesNoResidue) {
@@ -90,6 +94,8 @@ struct TailCase {
   std::string shown;
   std::string left;
 };
+
+void PrintTo(const TailCase& item, std::ostream* out) { *out << ::testing::PrintToString(item.tail); }
 
 class FilterTailTest : public LineFilterTest, public testing::WithParamInterface<TailCase> {};
 

@@ -37,6 +37,8 @@ struct RoadCase {
   std::string held;
 };
 
+void PrintTo(const RoadCase& item, std::ostream* out) { *out << item.name; }
+
 class RoadTest : public MudInputTest, public testing::WithParamInterface<RoadCase> {};
 
 TEST_P(RoadTest, FiltersChunkByChunk) {

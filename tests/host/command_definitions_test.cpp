@@ -33,6 +33,10 @@ struct MalformedCase {
   const char* message;
 };
 
+void PrintTo(const MalformedCase& item, std::ostream* out) {
+  *out << ::testing::PrintToString(std::string(item.text));
+}
+
 class MalformedCommandFileTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedCommandFileTest, NamesTheFileAndLine) {

@@ -3,7 +3,7 @@
 #include "fake_plugin.h"
 #include "host/sim_host.h"
 #include "plugin/platform_error.h"
-#include "recording_observer.h"
+#include "support/call_log.h"
 
 namespace vesk {
 namespace {
@@ -27,7 +27,7 @@ class CommandLineTest : public ::testing::Test {
 
   const SessionState& Session(std::int32_t handle) { return *host_.FindSession(handle); }
 
-  testing::RecordingObserver observer_;
+  CallLog observer_;
   testing::FakePlugin plugin_;
   SimHost host_{observer_};
   std::unique_ptr<HostApplication> application_ = host_.CreateApplication();
@@ -77,9 +77,9 @@ TEST_F(CommandLineTest, PluginCommandIsReportedAroundThePluginsOwnCalls) {
     application_->Window("Vesk")->ShowText("inside", 7);
   };
   host_.RunCommandLine(1, "#veskon quiet");
-  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"plugCommand start H1 90576 [quiet]",
-                                                       "ShowText window:Vesk inside 7",
-                                                       "plugCommand end H1 90576 [quiet]"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"plugCommand start session 1 90576 [quiet]",
+                                                       "ShowText window Vesk [inside] 7",
+                                                       "plugCommand end session 1 90576 [quiet]"}));
 }
 
 TEST_F(CommandLineTest, FailingPluginCommandIsReportedAndTheNextCommandRuns) {
@@ -89,9 +89,10 @@ TEST_F(CommandLineTest, FailingPluginCommandIsReportedAndTheNextCommandRuns) {
   MakeAlias(0, "both", "#veskoff;#veskon");
   host_.RunCommandLine(1, "both");
   EXPECT_EQ(observer_.lines,
-            (std::vector<std::string>{
-                "plugCommand start H1 90574 []", "plugCommand end H1 90574 [] error: broken",
-                "plugCommand start H1 90576 []", "plugCommand end H1 90576 []"}));
+            (std::vector<std::string>{"plugCommand start session 1 90574 []",
+                                      "plugCommand end session 1 90574 [] error [broken]",
+                                      "plugCommand start session 1 90576 []",
+                                      "plugCommand end session 1 90576 []"}));
 }
 
 TEST_F(CommandLineTest, AliasRunsItsValueSplitAtTheSeparator) {

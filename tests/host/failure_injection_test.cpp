@@ -4,7 +4,7 @@
 
 #include "host/sim_host.h"
 #include "plugin/platform_error.h"
-#include "recording_observer.h"
+#include "support/call_log.h"
 
 namespace vesk {
 namespace {
@@ -14,11 +14,13 @@ struct OperationCase {
   std::function<void(HostApplication&)> call;
 };
 
+void PrintTo(const OperationCase& item, std::ostream* out) { *out << item.operation; }
+
 class FailureInjectionTest : public ::testing::TestWithParam<OperationCase> {
  protected:
   void SetUp() override { host_.DeclareSession({.handle = 1, .profile = "Mage"}); }
 
-  testing::RecordingObserver observer_;
+  CallLog observer_;
   SimHost host_{observer_};
   std::unique_ptr<HostApplication> application_ = host_.CreateApplication();
 };
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(FailureInjectionEffectTest, FailedCallChangesNothingAndIsNotReported) {
-  testing::RecordingObserver observer;
+  CallLog observer;
   SimHost host(observer);
   std::unique_ptr<HostApplication> application = host.CreateApplication();
   host.DeclareSession({.handle = 1});
@@ -86,7 +88,7 @@ TEST(FailureInjectionEffectTest, FailedCallChangesNothingAndIsNotReported) {
 }
 
 TEST(FailureInjectionEffectTest, OtherOperationsKeepWorking) {
-  testing::RecordingObserver observer;
+  CallLog observer;
   SimHost host(observer);
   std::unique_ptr<HostApplication> application = host.CreateApplication();
   host.DeclareSession({.handle = 1});

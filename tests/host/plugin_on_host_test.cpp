@@ -7,7 +7,7 @@
 #include "host/recording_user_interface.h"
 #include "host/sim_host.h"
 #include "plugin/vesk_plugin.h"
-#include "recording_observer.h"
+#include "support/call_log.h"
 
 namespace vesk {
 namespace {
@@ -23,7 +23,7 @@ class PluginOnHostTest : public ::testing::Test {
     host_.DeclareSession({.handle = 1, .profile = "Mage"});
   }
 
-  testing::RecordingObserver observer_;
+  CallLog observer_;
   SimHost host_{observer_};
   MemorySettingsStore store_;
   RecordingUserInterface ui_{observer_};
@@ -35,11 +35,12 @@ class PluginOnHostTest : public ::testing::Test {
 TEST_F(PluginOnHostTest, WelcomeLinkAliasRunsTheQuietOffCommand) {
   plugin_.IzMUDPlugin_OnConnect(1);
   ASSERT_EQ(observer_.lines.size(), 3U);
-  EXPECT_EQ(observer_.lines[0].rfind("ShowText H1 Korvath Communication Parser version 1.3.1", 0),
-            0U)
+  EXPECT_EQ(
+      observer_.lines[0].rfind("ShowText session 1 [Korvath Communication Parser version 1.3.1", 0),
+      0U)
       << observer_.lines[0];
-  EXPECT_EQ(observer_.lines[1].rfind("MakeAlias H1 turnoffvesk=#say;#say ", 0), 0U);
-  EXPECT_EQ(observer_.lines[2].rfind("MakeAlias H1 turnonvesk=#say;#say ", 0), 0U);
+  EXPECT_EQ(observer_.lines[1].rfind("MakeAlias session 1 turnoffvesk [#say;#say ", 0), 0U);
+  EXPECT_EQ(observer_.lines[2].rfind("MakeAlias session 1 turnonvesk [#say;#say ", 0), 0U);
   const SlotIndex index = plugin_.GetSessionSlot(1);
   ASSERT_NE(index, kNoSlot);
   EXPECT_TRUE(plugin_.slot(index).ParsingActive);
@@ -48,8 +49,8 @@ TEST_F(PluginOnHostTest, WelcomeLinkAliasRunsTheQuietOffCommand) {
   observer_.lines.clear();
   host_.RunCommandLine(1, "turnoffvesk");
   EXPECT_FALSE(plugin_.slot(index).ParsingActive);
-  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"plugCommand start H1 90574 [quiet]",
-                                                       "plugCommand end H1 90574 [quiet]"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"plugCommand start session 1 90574 [quiet]",
+                                                       "plugCommand end session 1 90574 [quiet]"}));
   EXPECT_NE(host_.FindSession(1)->pane.text.find(
                 "\r\n\r\nCommunication parsing turned off for this session, use #veskon or "
                 "reconnect to re-enable.\r\n"),
@@ -62,8 +63,8 @@ TEST_F(PluginOnHostTest, SettingsCommandShowsTheDialogWithTheQueuedActions) {
   ui_.QueueDialogActions({{DialogActionKind::Click, "chkTellGag", {}}});
   host_.RunCommandLine(1, "#VESKSETUP");
   EXPECT_EQ(observer_.lines,
-            (std::vector<std::string>{"plugCommand start H1 90560 []", "Dialog shown",
-                                      "plugCommand end H1 90560 []"}));
+            (std::vector<std::string>{"plugCommand start session 1 90560 []", "Dialog shown",
+                                      "plugCommand end session 1 90560 []"}));
   EXPECT_EQ(store_.Read("Korvath Communication Parser", "Mage", "TellGag", ""), "1");
 }
 

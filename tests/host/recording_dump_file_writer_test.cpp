@@ -6,19 +6,19 @@
 #include <sstream>
 
 #include "plugin/platform_error.h"
-#include "recording_observer.h"
+#include "support/call_log.h"
 
 namespace vesk {
 namespace {
 
 TEST(RecordingDumpFileWriterTest, ReportsAndKeepsTheFileWithoutADirectory) {
-  testing::RecordingObserver observer;
+  CallLog observer;
   RecordingDumpFileWriter writer(observer);
   writer.WriteFile("Dump.txt", "<u>a</u>");
   writer.WriteFile("Dump.txt", "<u>b</u>");
   EXPECT_EQ(writer.files().at("Dump.txt"), "<u>b</u>");
-  EXPECT_EQ(observer.lines,
-            (std::vector<std::string>{"DumpFile Dump.txt <u>a</u>", "DumpFile Dump.txt <u>b</u>"}));
+  EXPECT_EQ(observer.lines, (std::vector<std::string>{"DumpFile Dump.txt [<u>a</u>]",
+                                                      "DumpFile Dump.txt [<u>b</u>]"}));
 }
 
 TEST(RecordingDumpFileWriterTest, ReplacesTheFileInTheGivenDirectory) {
@@ -26,7 +26,7 @@ TEST(RecordingDumpFileWriterTest, ReplacesTheFileInTheGivenDirectory) {
       std::filesystem::temp_directory_path() / "vesk_host_dump_writer";
   std::filesystem::remove_all(directory);
   std::filesystem::create_directories(directory);
-  testing::RecordingObserver observer;
+  CallLog observer;
   RecordingDumpFileWriter writer(observer, directory);
   writer.WriteFile("Dump.txt", "a much longer first content");
   writer.WriteFile("Dump.txt", std::string("b\0\r\n", 4));
@@ -38,7 +38,7 @@ TEST(RecordingDumpFileWriterTest, ReplacesTheFileInTheGivenDirectory) {
 }
 
 TEST(RecordingDumpFileWriterTest, FailureIsAFileErrorAndNotReported) {
-  testing::RecordingObserver observer;
+  CallLog observer;
   RecordingDumpFileWriter writer(observer);
   writer.FailWrites(true);
   EXPECT_THROW(writer.WriteFile("Dump.txt", "x"), FileError);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "recording_observer.h"
 #include "settings/settings_form.h"
+#include "support/call_log.h"
 
 namespace vesk {
 namespace {
@@ -21,7 +21,7 @@ DialogAction Close() { return {DialogActionKind::Close, {}, {}}; }
 
 class RecordingUserInterfaceTest : public ::testing::Test {
  protected:
-  testing::RecordingObserver observer_;
+  CallLog observer_;
   RecordingUserInterface ui_{observer_};
   Settings form_;
 };
@@ -30,10 +30,11 @@ TEST_F(RecordingUserInterfaceTest, MessageBoxIsReported) {
   ui_.ShowMessage("Korvath Communication Parser", "Parsing stopped.", MessageIcon::Information);
   ui_.ShowMessage("Korvath Communication Parser", "Unknown command 7, aborting",
                   MessageIcon::Critical);
-  EXPECT_EQ(observer_.lines,
-            (std::vector<std::string>{
-                "MessageBox Korvath Communication Parser | Parsing stopped. information",
-                "MessageBox Korvath Communication Parser | Unknown command 7, aborting critical"}));
+  EXPECT_EQ(
+      observer_.lines,
+      (std::vector<std::string>{
+          "MessageBox [Korvath Communication Parser] [Parsing stopped.] information",
+          "MessageBox [Korvath Communication Parser] [Unknown command 7, aborting] critical"}));
 }
 
 TEST_F(RecordingUserInterfaceTest, WithNoActionsQueuedTheDialogIsClosedWithOk) {

@@ -2,7 +2,7 @@
 
 #include "host/sim_host.h"
 #include "plugin/platform_error.h"
-#include "recording_observer.h"
+#include "support/call_log.h"
 
 namespace vesk {
 namespace {
@@ -16,7 +16,7 @@ class SimHostSessionsTest : public ::testing::Test {
     return handles;
   }
 
-  testing::RecordingObserver observer_;
+  CallLog observer_;
   SimHost host_{observer_};
   std::unique_ptr<HostApplication> application_ = host_.CreateApplication();
 };

@@ -7,7 +7,7 @@
 #include "host/sim_host.h"
 #include "host/window_log.h"
 #include "plugin/platform_error.h"
-#include "recording_observer.h"
+#include "support/call_log.h"
 
 namespace vesk {
 namespace {
@@ -31,7 +31,7 @@ class SimHostWindowsTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(directory_); }
 
   std::filesystem::path directory_;
-  testing::RecordingObserver observer_;
+  CallLog observer_;
   SimHost host_{observer_};
   std::unique_ptr<HostApplication> application_ = host_.CreateApplication();
 };
@@ -45,8 +45,8 @@ TEST_F(SimHostWindowsTest, WindowIsOpenedOnDemandAndCollectsItsText) {
   EXPECT_EQ(host_.FindWindow("Vesk")->text, "one\r\ntwo\r\n");
   EXPECT_EQ(host_.FindWindow("Other")->text, "");
   EXPECT_EQ(host_.window_names(), (std::vector<std::string>{"Vesk", "Other"}));
-  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"ShowText window:Vesk one\r\n 7",
-                                                       "ShowText window:Vesk two 7"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"ShowText window Vesk [one\r\n] 7",
+                                                       "ShowText window Vesk [two] 7"}));
 }
 
 TEST_F(SimHostWindowsTest, SessionShowTextGoesToItsOutputWithGameText) {
@@ -54,7 +54,7 @@ TEST_F(SimHostWindowsTest, SessionShowTextGoesToItsOutputWithGameText) {
   application_->Session(0)->ShowText("Welcome", 14);
   host_.ShowMudOutput(4, "> ");
   EXPECT_EQ(host_.FindSession(4)->pane.text, "Welcome\r\n> ");
-  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"ShowText H4 Welcome 14"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"ShowText session 4 [Welcome] 14"}));
 }
 
 TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
@@ -72,7 +72,7 @@ TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
   EXPECT_EQ(ReadFile(log), std::string("earlier\r\na\r\nb\0\xff\r\n", 17));
   EXPECT_EQ(host_.FindWindow("Vesk")->log_file, log);
   EXPECT_TRUE(host_.recorded_commands().empty());
-  EXPECT_EQ(observer_.lines.at(1), "CallCommand window:Vesk 101 " + log.string());
+  EXPECT_EQ(observer_.lines.at(1), "CallCommand window Vesk 101 [" + log.string() + "]");
 }
 
 // A log the host cannot write is its own trouble: it tells its user and the
@@ -82,10 +82,10 @@ TEST_F(SimHostWindowsTest, LogFileThatCannotBeOpenedIsAWarningNamingIt) {
   application_->Window("Vesk")->CallCommand(101, {log.string()});
   EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
   ASSERT_EQ(observer_.lines.size(), 2u);
-  EXPECT_NE(observer_.lines[0].find("Warning cannot open the log file " + log.string()),
+  EXPECT_NE(observer_.lines[0].find("Warning [cannot open the log file " + log.string()),
             std::string::npos)
       << observer_.lines[0];
-  EXPECT_EQ(observer_.lines[1], "CallCommand window:Vesk 101 " + log.string());
+  EXPECT_EQ(observer_.lines[1], "CallCommand window Vesk 101 [" + log.string() + "]");
 }
 
 TEST_F(SimHostWindowsTest, LogFileThatVanishesEndsTheLogging) {
@@ -97,7 +97,7 @@ TEST_F(SimHostWindowsTest, LogFileThatVanishesEndsTheLogging) {
   window->ShowText("shown\r\n", 7);
   EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
   EXPECT_EQ(host_.FindWindow("Vesk")->text, "shown\r\n");
-  EXPECT_TRUE(observer_.lines.at(1).starts_with("Warning cannot open the log file"));
+  EXPECT_TRUE(observer_.lines.at(1).starts_with("Warning [cannot open the log file"));
 }
 
 TEST_F(SimHostWindowsTest, OtherCommandsAreRecordedAndReported) {
@@ -107,8 +107,8 @@ TEST_F(SimHostWindowsTest, OtherCommandsAreRecordedAndReported) {
   EXPECT_EQ(host_.recorded_commands(),
             (std::vector<CommandRecord>{{CallTarget::Session(2), 55, {"x", "y"}},
                                         {CallTarget::Window("Vesk"), 101, {}}}));
-  EXPECT_EQ(observer_.lines,
-            (std::vector<std::string>{"CallCommand H2 55 x y", "CallCommand window:Vesk 101"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"CallCommand session 2 55 [x] [y]",
+                                                       "CallCommand window Vesk 101"}));
 }
 
 TEST_F(SimHostWindowsTest, AliasIsRecordedPerSessionAndReplacedByName) {
@@ -122,9 +122,9 @@ TEST_F(SimHostWindowsTest, AliasIsRecordedPerSessionAndReplacedByName) {
   EXPECT_EQ(host_.FindSession(1)->pane.aliases.at("go"),
             (AliasRecord{"go", "south", "VeskPlugin"}));
   EXPECT_EQ(host_.FindSession(2)->pane.aliases.at("go"), (AliasRecord{"go", "east", "Other"}));
-  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"MakeAlias H1 go=north VeskPlugin",
-                                                       "MakeAlias H1 go=south VeskPlugin",
-                                                       "MakeAlias H2 go=east Other"}));
+  EXPECT_EQ(observer_.lines, (std::vector<std::string>{"MakeAlias session 1 go [north] VeskPlugin",
+                                                       "MakeAlias session 1 go [south] VeskPlugin",
+                                                       "MakeAlias session 2 go [east] Other"}));
 }
 
 TEST_F(SimHostWindowsTest, WindowHasNoHandleAndTheDefaultCharacters) {

@@ -13,6 +13,10 @@ struct PatternCase {
   const char* expected;
 };
 
+void PrintTo(const PatternCase& item, std::ostream* out) {
+  *out << "\"" << item.pattern << "\" at " << item.clock;
+}
+
 class TimePatternTest : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(TimePatternTest, WritesTheTimeInThePattern) {
@@ -49,6 +53,8 @@ struct ClockCase {
   const char* text;
   bool valid;
 };
+
+void PrintTo(const ClockCase& item, std::ostream* out) { *out << "\"" << item.text << "\""; }
 
 class ClockTextTest : public ::testing::TestWithParam<ClockCase> {};
 

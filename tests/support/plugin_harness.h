@@ -7,28 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "host/host_observer.h"
 #include "host/memory_settings_store.h"
 #include "host/recording_dump_file_writer.h"
 #include "host/recording_user_interface.h"
 #include "host/sim_host.h"
 #include "plugin/vesk_plugin.h"
+#include "support/call_log.h"
 
 namespace vesk {
-
-class CallLog : public HostObserver {
- public:
-  void OnShowText(const CallTarget& target, const std::string& text, std::int32_t color) override;
-  void OnMessageBox(const std::string& title, const std::string& text, MessageIcon icon) override;
-  void OnMakeAlias(const CallTarget& target, const std::string& name, const std::string& value,
-                   const std::string& class_name) override;
-  void OnCallCommand(const CallTarget& target, std::int32_t id,
-                     const std::vector<std::string>& params) override;
-  void OnDialogShown() override;
-  void OnDumpFile(const std::string& name, const std::string& content) override;
-
-  std::vector<std::string> lines;
-};
 
 struct PluginHarness {
   // The plugin is created at once, seeing the store as given by `seed`.
