@@ -234,6 +234,18 @@ TEST_F(QtSettingsStoreTest, TheReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(ReadWholeFile(File()), "[Default]\nTellGag=1\n");
 }
 
+TEST_F(QtSettingsStoreTest, AValueTheFileHoldsIsNotWrittenAndNeedsNoLock) {
+  WriteWholeFile(File(), "[Default]\nTellGag=1\n");
+  // A directory where the lock file belongs: no lock can be had (as in a
+  // folder that cannot be written), even by root.
+  std::filesystem::create_directory(directory_.path() / ".settings.ini.lock");
+  auto store = Open();
+  EXPECT_NO_THROW(store->Write(kApp, "Default", "TellGag", "1"));
+  EXPECT_THROW(store->Write(kApp, "Default", "TellGag", "0"), SettingsStoreError);
+  EXPECT_EQ(ReadWholeFile(File()), "[Default]\nTellGag=1\n");
+  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", ""), "1");
+}
+
 TEST_F(QtSettingsStoreTest, StoresOnSeveralThreadsLoseNothing) {
   constexpr int kThreads = 8;
   constexpr int kWritesEach = 10;
