@@ -44,6 +44,10 @@ class ListeningSocket {
 TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
   TempDirectory runtime;
   const ListeningSocket wayland(runtime.path() / "wayland-live");
+  // Qt's Wayland plugin is a package of its own; a stand-in file is all the
+  // check looks for.
+  TempDirectory plugins;
+  WriteWholeFile(plugins.path() / "libqwayland-generic.so", "");
   struct Case {
     std::optional<std::string> platform;
     std::optional<std::string> display;
@@ -69,6 +73,9 @@ TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
       {std::nullopt, kStaleDisplay, "wayland-live", "wayland", true},
       {std::nullopt, kStaleDisplay, "wayland-live", "x11", false},
       {"linuxfb", std::nullopt, std::nullopt, std::nullopt, true},
+      // Qt would abort on a platform whose plugin it cannot find.
+      {"nosuchplatform", std::nullopt, std::nullopt, std::nullopt, false},
+      {"nosuchplatform;wayland", std::nullopt, "wayland-live", std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.platform.value_or("-") + " " + c.display.value_or("-") + " " +
@@ -79,6 +86,7 @@ TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
     environment.Set("WAYLAND_DISPLAY", c.wayland);
     environment.Set("XDG_SESSION_TYPE", c.session);
     environment.Set("XDG_RUNTIME_DIR", runtime.path().string());
+    environment.Set("QT_QPA_PLATFORM_PLUGIN_PATH", plugins.path().string());
     EXPECT_EQ(PlatformShowsWindows(), c.expected);
   }
 }
