@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -100,8 +101,16 @@ bool PluginInstalled(const std::string& platform) {
 std::vector<std::string> Candidates() {
   std::string list = Environment("QT_QPA_PLATFORM");
   if (list.empty()) {
-    const std::string session = Environment("XDG_SESSION_TYPE");
-    list = session == "wayland" ? "wayland;xcb" : "xcb";
+    // As Qt chooses: X11, or Wayland first in a Wayland session, except on
+    // GNOME, where Qt stays with X11.
+    const auto lower = [](std::string text) {
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return text;
+    };
+    const bool gnome =
+        lower(Environment("XDG_CURRENT_DESKTOP")).find("gnome") != std::string::npos ||
+        lower(Environment("XDG_SESSION_DESKTOP")).find("gnome") != std::string::npos;
+    list = Environment("XDG_SESSION_TYPE") == "wayland" && !gnome ? "wayland;xcb" : "xcb";
   }
   std::vector<std::string> names;
   for (std::string name : Split(list, ';')) {

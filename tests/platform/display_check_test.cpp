@@ -54,6 +54,7 @@ TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
     std::optional<std::string> wayland;
     std::optional<std::string> session;
     bool expected;
+    std::optional<std::string> desktop = std::nullopt;
   };
   const std::vector<Case> cases = {
       {"offscreen", std::nullopt, std::nullopt, std::nullopt, false},
@@ -72,6 +73,8 @@ TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
       {"xcb;offscreen", kStaleDisplay, std::nullopt, std::nullopt, false},
       {std::nullopt, kStaleDisplay, "wayland-live", "wayland", true},
       {std::nullopt, kStaleDisplay, "wayland-live", "x11", false},
+      // On GNOME Qt stays with X11 in a Wayland session.
+      {std::nullopt, kStaleDisplay, "wayland-live", "wayland", false, "ubuntu:GNOME"},
       {"linuxfb", std::nullopt, std::nullopt, std::nullopt, true},
       // Qt would abort on a platform whose plugin it cannot find.
       {"nosuchplatform", std::nullopt, std::nullopt, std::nullopt, false},
@@ -85,6 +88,8 @@ TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
     environment.Set("DISPLAY", c.display);
     environment.Set("WAYLAND_DISPLAY", c.wayland);
     environment.Set("XDG_SESSION_TYPE", c.session);
+    environment.Set("XDG_CURRENT_DESKTOP", c.desktop);
+    environment.Set("XDG_SESSION_DESKTOP", std::nullopt);
     environment.Set("XDG_RUNTIME_DIR", runtime.path().string());
     environment.Set("QT_QPA_PLATFORM_PLUGIN_PATH", plugins.path().string());
     EXPECT_EQ(PlatformShowsWindows(), c.expected);
