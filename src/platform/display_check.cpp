@@ -8,8 +8,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,22 +59,63 @@ bool WaylandReachable() {
   return reachable;
 }
 
+std::vector<std::string> Split(const std::string& list, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(separator, start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) parts.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Whether Qt can find the plugin of `platform`: a platform it cannot load
+// aborts the program when no other is listed after it. Qt looks in the
+// folders the environment names and in its own.
+bool PluginInstalled(const std::string& platform) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::string& folder : Split(Environment("QT_QPA_PLATFORM_PLUGIN_PATH"), ':')) {
+    folders.emplace_back(folder);
+  }
+  for (const std::string& folder : Split(Environment("QT_PLUGIN_PATH"), ':')) {
+    folders.push_back(std::filesystem::path(folder) / "platforms");
+  }
+  folders.push_back(
+      std::filesystem::path(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()) /
+      "platforms");
+  const std::string prefix = "libq" + platform;
+  for (const std::filesystem::path& folder : folders) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+      const std::string name = entry->path().filename().string();
+      if (name.starts_with(prefix) && name.ends_with(".so")) return true;
+    }
+  }
+  return false;
+}
+
 // The platforms Qt tries, in order, the first that starts being used.
 std::vector<std::string> Candidates() {
   std::string list = Environment("QT_QPA_PLATFORM");
   if (list.empty()) {
-    const std::string session = Environment("XDG_SESSION_TYPE");
-    list = session == "wayland" ? "wayland;xcb" : "xcb";
+    // As Qt chooses: X11, or Wayland first in a Wayland session, except on
+    // GNOME, where Qt stays with X11.
+    const auto lower = [](std::string text) {
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return text;
+    };
+    const bool gnome =
+        lower(Environment("XDG_CURRENT_DESKTOP")).find("gnome") != std::string::npos ||
+        lower(Environment("XDG_SESSION_DESKTOP")).find("gnome") != std::string::npos;
+    list = Environment("XDG_SESSION_TYPE") == "wayland" && !gnome ? "wayland;xcb" : "xcb";
   }
   std::vector<std::string> names;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    std::string name = list.substr(start, end - start);
+  for (std::string name : Split(list, ';')) {
     name = name.substr(0, name.find(':'));  // "xcb:option" names xcb
     if (!name.empty()) names.push_back(name);
-    start = end + 1;
   }
   return names;
 }
@@ -88,6 +132,7 @@ bool DisplayAvailable() {
 
 bool PlatformShowsWindows() {
   for (const std::string& name : Candidates()) {
+    if (!PluginInstalled(name)) continue;
     if (Invisible(name)) return false;
     if (name == "xcb") {
       if (X11Reachable()) return true;

@@ -124,8 +124,13 @@ void QtSettingsStore::Write(const std::string& application, const std::string& s
     }
   }
   const std::lock_guard<std::mutex> lock(mutex_);
-  Reload();
+  // A value the file holds as it is now is not written, and needs no lock
+  // (so a file in a folder that cannot be written still takes it).
+  // Another program's write after this read comes after this one.
+  stamp_ = Stamp();
+  Take(ReadFileContent(file_));
   if (!writable_) return;
+  if (document_.Find(SectionOf(document_, section), key) == value) return;
 
   const std::filesystem::path target = WriteTarget(file_);
   const WriteLock write_lock(target);
@@ -136,7 +141,6 @@ void QtSettingsStore::Write(const std::string& application, const std::string& s
   stamp_ = now;
   if (!writable_) return;
   IniDocument changed = document_;
-  // An unchanged value is left alone rather than the whole file rewritten.
   if (!changed.Set(SectionOf(changed, section), key, value)) return;
   try {
     ReplaceFile(target, changed.Bytes());

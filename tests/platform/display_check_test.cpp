@@ -44,12 +44,17 @@ class ListeningSocket {
 TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
   TempDirectory runtime;
   const ListeningSocket wayland(runtime.path() / "wayland-live");
+  // Qt's Wayland plugin is a package of its own; a stand-in file is all the
+  // check looks for.
+  TempDirectory plugins;
+  WriteWholeFile(plugins.path() / "libqwayland-generic.so", "");
   struct Case {
     std::optional<std::string> platform;
     std::optional<std::string> display;
     std::optional<std::string> wayland;
     std::optional<std::string> session;
     bool expected;
+    std::optional<std::string> desktop = std::nullopt;
   };
   const std::vector<Case> cases = {
       {"offscreen", std::nullopt, std::nullopt, std::nullopt, false},
@@ -68,7 +73,12 @@ TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
       {"xcb;offscreen", kStaleDisplay, std::nullopt, std::nullopt, false},
       {std::nullopt, kStaleDisplay, "wayland-live", "wayland", true},
       {std::nullopt, kStaleDisplay, "wayland-live", "x11", false},
+      // On GNOME Qt stays with X11 in a Wayland session.
+      {std::nullopt, kStaleDisplay, "wayland-live", "wayland", false, "ubuntu:GNOME"},
       {"linuxfb", std::nullopt, std::nullopt, std::nullopt, true},
+      // Qt would abort on a platform whose plugin it cannot find.
+      {"nosuchplatform", std::nullopt, std::nullopt, std::nullopt, false},
+      {"nosuchplatform;wayland", std::nullopt, "wayland-live", std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.platform.value_or("-") + " " + c.display.value_or("-") + " " +
@@ -78,7 +88,10 @@ TEST(DisplayCheckTest, OnlyAPlatformThatShowsWindowsAndCanBeReachedCounts) {
     environment.Set("DISPLAY", c.display);
     environment.Set("WAYLAND_DISPLAY", c.wayland);
     environment.Set("XDG_SESSION_TYPE", c.session);
+    environment.Set("XDG_CURRENT_DESKTOP", c.desktop);
+    environment.Set("XDG_SESSION_DESKTOP", std::nullopt);
     environment.Set("XDG_RUNTIME_DIR", runtime.path().string());
+    environment.Set("QT_QPA_PLATFORM_PLUGIN_PATH", plugins.path().string());
     EXPECT_EQ(PlatformShowsWindows(), c.expected);
   }
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/platform_error.h"
@@ -221,6 +222,60 @@ TEST_F(QtSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
     entries.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(entries, std::vector<std::string>{"settings.ini"});
+}
+
+TEST_F(QtSettingsStoreTest, TheReplacedFileKeepsItsPermissions) {
+  WriteWholeFile(File(), "[Default]\nTellGag=0\n");
+  ASSERT_EQ(chmod(File().c_str(), 0640), 0);
+  Open()->Write(kApp, "Default", "TellGag", "1");
+  struct stat status {};
+  ASSERT_EQ(stat(File().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadWholeFile(File()), "[Default]\nTellGag=1\n");
+}
+
+TEST_F(QtSettingsStoreTest, AValueTheFileHoldsIsNotWrittenAndNeedsNoLock) {
+  WriteWholeFile(File(), "[Default]\nTellGag=1\n");
+  // A directory where the lock file belongs: no lock can be had (as in a
+  // folder that cannot be written), even by root.
+  std::filesystem::create_directory(directory_.path() / ".settings.ini.lock");
+  auto store = Open();
+  EXPECT_NO_THROW(store->Write(kApp, "Default", "TellGag", "1"));
+  EXPECT_THROW(store->Write(kApp, "Default", "TellGag", "0"), SettingsStoreError);
+  EXPECT_EQ(ReadWholeFile(File()), "[Default]\nTellGag=1\n");
+  EXPECT_EQ(store->Read(kApp, "Default", "TellGag", ""), "1");
+}
+
+TEST_F(QtSettingsStoreTest, StoresOnSeveralThreadsLoseNothing) {
+  constexpr int kThreads = 8;
+  constexpr int kWritesEach = 10;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      // One store per thread, as each connect may open its own, and one
+      // shared store below.
+      QtSettingsStore store(File(), nullptr, kApp);
+      for (int i = 0; i < kWritesEach; ++i) {
+        store.Write(kApp, "Thread " + std::to_string(t), "Key" + std::to_string(i), "v");
+      }
+    });
+  }
+  auto shared = Open();
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&shared, t] {
+      shared->Write(kApp, "Shared", "Key" + std::to_string(t), std::to_string(t));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  auto fresh = Open();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kWritesEach; ++i) {
+      EXPECT_EQ(fresh->Read(kApp, "Thread " + std::to_string(t), "Key" + std::to_string(i), ""),
+                "v");
+    }
+    EXPECT_EQ(fresh->Read(kApp, "Shared", "Key" + std::to_string(t), ""), std::to_string(t));
+  }
+  EXPECT_TRUE(warnings_.empty());
 }
 
 TEST_F(QtSettingsStoreTest, UnchangedValueLeavesTheFileAlone) {

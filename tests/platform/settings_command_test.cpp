@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <sstream>
 
+#include "app/input_error.h"
+#include "app/replay_options.h"
 #include "environment_guard.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_user_interface.h"
@@ -254,6 +256,23 @@ TEST_F(SettingsCommandTest, OpensTheQtDialogOnADisplay) {
       << err.str();
   EXPECT_EQ(Stored("Mage", "ChatGag"), "1");
   EXPECT_NE(out.str().find("Saved the settings of profile Mage"), std::string::npos);
+}
+
+// Every command that takes a profile refuses the empty name the same way.
+TEST_F(SettingsCommandTest, EveryCommandRefusesTheEmptyProfileNameWithOneMessage) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--profile", ""}, {"--profile="}}) {
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_EQ(err_.str().find("vesk settings: --profile: a profile name cannot be empty\n"), 0u);
+    std::vector<std::string> replay = {"game.log"};
+    replay.insert(replay.end(), args.begin(), args.end());
+    try {
+      ParseReplayOptions(replay);
+      ADD_FAILURE() << "no InputError";
+    } catch (const InputError& error) {
+      EXPECT_STREQ(error.what(), "--profile: a profile name cannot be empty");
+    }
+  }
 }
 
 TEST_F(SettingsCommandTest, WhereNoWindowCanBeSeenTheDialogIsRefusedWithTheFilesPath) {

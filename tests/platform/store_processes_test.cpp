@@ -117,12 +117,13 @@ TEST(StoreProcessesTest, AKilledWriterLeavesTheOldOrTheNewFileWholeAndNothingTha
     const auto name = left.Find("Default", "LogToFilename");
     EXPECT_TRUE(name == "old" || name == "new") << name.value_or("<none>");
 
-    // The next writer gets the lock at once, as the killed ones held none,
-    // and removes what they left.
-    const pid_t next =
-        Spawn(VESK_COMMAND, {"settings", "--settings", file.string(), "--set", "YellGag=1"});
+    // The next writer (of a value no writer wrote, so that it does write)
+    // gets the lock at once, as the killed ones hold none, and removes what
+    // they left.
+    const pid_t next = Spawn(
+        VESK_COMMAND, {"settings", "--settings", file.string(), "--set", "LogToFilename=next"});
     EXPECT_EQ(WaitFor(next, kHangGuard), 0);
-    EXPECT_EQ(IniDocument::Parse(ReadWholeFile(file)).Find("Default", "YellGag"), "1");
+    EXPECT_EQ(IniDocument::Parse(ReadWholeFile(file)).Find("Default", "LogToFilename"), "next");
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"settings.ini"});
   }
 }
