@@ -1,6 +1,7 @@
 // The vesk command: "vesk replay" runs the plugin inside the simulated host,
 // on a session script or on a log of game output; "vesk settings" shows and
-// edits a profile's settings in the user's settings store.
+// edits a profile's settings in the user's settings store; "vesk serve-log"
+// plays a log to clients as a stand-in game server.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #ifdef VESK_WITH_QT
 #include <iostream>
 
+#include "app/serve_log_command.h"
 #include "app/settings_command.h"
 #endif
 
@@ -28,8 +30,9 @@ const char* const kUsage =
     "Commands:\n"
     "  replay     run the plugin on a session script or a log of game output\n"
     "  settings   show or edit a profile's settings\n"
+    "  serve-log  a stand-in game server that plays a log to each client\n"
     "\n"
-    "'vesk replay --help' and 'vesk settings --help' describe their options.\n";
+    "'vesk COMMAND --help' describes a command's options.\n";
 
 int Replay(const std::vector<std::string>& arguments) {
   const vesk::ReplayOptions options = vesk::ParseReplayOptions(arguments);
@@ -67,6 +70,9 @@ int main(int argc, char** argv) {
 #ifdef VESK_WITH_QT
   if (command == "settings") {
     return vesk::RunSettingsCommand({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+  }
+  if (command == "serve-log") {
+    return vesk::RunServeLogCommand({arguments.begin() + 1, arguments.end()});
   }
 #endif
   if (command != "replay") {

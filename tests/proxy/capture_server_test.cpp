@@ -1,10 +1,6 @@
 #include "proxy/capture_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 
@@ -14,6 +10,7 @@ namespace vesk {
 namespace {
 
 using testing::LoopbackClient;
+using testing::SilentClient;
 using testing::WaitFor;
 
 class CaptureServerTest : public ::testing::Test {
@@ -103,48 +100,8 @@ TEST_F(CaptureServerTest, LateViewerFirstGetsTheRecentTextFromALineStart) {
   }
 }
 
-// A viewer that connects and never reads: a plain socket with a small
-// receive buffer, which the test drains only at the end.
-class SilentViewer {
- public:
-  explicit SilentViewer(quint16 port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int small = 4096;
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~SilentViewer() { ::close(fd_); }
-
-  bool connected() const { return connected_; }
-
-  // Reads until the other end closes, letting the server run meanwhile.
-  bool DrainUntilClosed(std::string* received) {
-    bool closed = false;
-    return WaitFor([&] {
-      char buffer[65536];
-      for (;;) {
-        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got > 0) {
-          received->append(buffer, static_cast<std::size_t>(got));
-          continue;
-        }
-        closed = got == 0;
-        return closed;
-      }
-    });
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
-
 TEST_F(CaptureServerTest, ViewerThatReadsNothingIsDroppedWhileOthersGoOn) {
-  SilentViewer silent(server_.serverPort());
+  SilentClient silent(server_.serverPort());
   ASSERT_TRUE(silent.connected());
   LoopbackClient reader(server_.serverPort());
   ASSERT_TRUE(WaitViewers(2));
