@@ -1,18 +1,11 @@
 // The host operations that answer the plugin or change what it sees; those
 // that hand out objects are with the objects.
+#include "host/host_functions.h"
 #include "host/sim_host.h"
-#include "host/time_pattern.h"
 #include "host/window_log.h"
 #include "plugin/platform_error.h"
 
 namespace vesk {
-namespace {
-
-constexpr std::int32_t kLogCommand = 101;
-constexpr std::int32_t kColourFunction = 32;
-constexpr std::int32_t kTimeFunction = 196;
-
-}  // namespace
 
 std::int32_t SimHost::SessionCountOperation() {
   CheckFailure("SessionCount");
@@ -82,9 +75,7 @@ void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
 std::string SimHost::CallFunctionOperation(const CallTarget& /*target*/, std::int32_t id,
                                            const std::vector<std::string>& params) {
   CheckFailure("CallFunction");
-  if (id == kTimeFunction) return FormatTimePattern(params.empty() ? "" : params.front(), clock_);
-  if (id == kColourFunction && params == std::vector<std::string>{"cyan", "high"}) return "14";
-  return "";
+  return CallHostFunction(id, params, clock_);
 }
 
 }  // namespace vesk
