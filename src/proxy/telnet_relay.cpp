@@ -106,14 +106,17 @@ void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
                                              std::string_view(event.sub.buffer, event.sub.size)));
       }
       break;
+    case TELNET_EV_COMPRESS:
+      compressing_ = event.compress.state != 0;
+      break;
     case TELNET_EV_ERROR:
-      failure_ = event.error.errcode == TELNET_ECOMPRESS
-                     ? std::string("the game's compressed stream is broken")
-                     : std::string("the game's telnet stream is broken: ") + event.error.msg;
+      failure_ = std::string(compressing_ ? "the game's compressed stream is broken ("
+                                          : "the game's telnet stream is broken (") +
+                 event.error.msg + ")";
       break;
     default:
-      // Compression switched on or off, and libtelnet's readings of
-      // subnegotiations that were passed on whole above.
+      // libtelnet's readings of subnegotiations that were passed on whole
+      // above, and its warnings, which it has recovered from.
       break;
   }
 }

@@ -96,6 +96,7 @@ class TelnetRelay {
   std::string to_server_;
   std::optional<std::string> failure_;
   bool compression_accepted_ = false;
+  bool compressing_ = false;
   bool client_mxp_ = false;
   std::string line_;
   bool after_cr_ = false;
