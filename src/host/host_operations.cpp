@@ -58,7 +58,7 @@ std::int32_t SimHost::HandleOperation(const CallTarget& target) {
 void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
                                    const std::vector<std::string>& params) {
   CheckFailure("CallCommand");
-  if (id == kLogCommand && !params.empty()) {
+  if (id == kLogWindowCommand && !params.empty()) {
     const std::filesystem::path log_file = HostFilePath(params.front());
     try {
       StartWindowLog(log_file);
