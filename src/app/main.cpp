@@ -1,6 +1,8 @@
 // The vesk command: "vesk replay" runs the plugin inside the simulated host,
 // on a session script or on a log of game output; "vesk settings" shows and
-// edits a profile's settings in the user's settings store.
+// edits a profile's settings in the user's settings store; "vesk proxy" puts
+// the plugin between a MUD client and a game server; "vesk serve-log"
+// plays a log to clients as a stand-in game server.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,7 +23,9 @@
 #ifdef VESK_WITH_QT
 #include <iostream>
 
+#include "app/serve_log_command.h"
 #include "app/settings_command.h"
+#include "proxy/proxy_command.h"
 #endif
 
 namespace {
@@ -35,8 +39,10 @@ const char* const kUsage =
     "Commands:\n"
     "  replay     run the plugin on a session script or a log of game output\n"
     "  settings   show or edit a profile's settings\n"
+    "  proxy      play a game through the plugin: a telnet proxy for any MUD client\n"
+    "  serve-log  a stand-in game server that plays a log to each client\n"
     "\n"
-    "'vesk replay --help' and 'vesk settings --help' describe their options.\n";
+    "'vesk COMMAND --help' describes a command's options.\n";
 
 // A standard descriptor that the command was started without is opened on
 // /dev/null the wrong way round: no file the command opens takes its number
@@ -97,6 +103,13 @@ int Run(const std::vector<std::string>& arguments) {
 #ifdef VESK_WITH_QT
   if (command == "settings") {
     return vesk::RunSettingsCommand({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+  }
+  if (command == "proxy") {
+    return vesk::RunProxyCommand({arguments.begin() + 1, arguments.end()},
+                                 std::filesystem::path(VESK_DATA_DIR), std::cout, std::cerr);
+  }
+  if (command == "serve-log") {
+    return vesk::RunServeLogCommand({arguments.begin() + 1, arguments.end()});
   }
 #endif
   if (command != "replay") {

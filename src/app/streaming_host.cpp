@@ -6,11 +6,10 @@
 
 #include "host/window_log.h"
 #include "plugin/platform_error.h"
+#include "plugin/plugin_constants.h"
 
 namespace vesk {
 namespace {
-
-constexpr std::int32_t kLogCommand = 101;
 
 class StreamingSession final : public HostSession {
  public:
@@ -49,7 +48,7 @@ class StreamingSession final : public HostSession {
   }
   void CallCommand(std::int32_t id, const std::vector<std::string>& params) override {
     inner_->CallCommand(id, params);
-    if (id == kLogCommand && !params.empty()) {
+    if (id == kLogWindowCommand && !params.empty()) {
       // The host has said so already when the file cannot be opened.
       const std::filesystem::path file = host_.LogPathOf(params.front());
       try {

@@ -1,64 +1,43 @@
-// The host's command lines: separators, aliases, host commands and plugin
-// command words.
-#include <cctype>
-
+// The simulated host's command lines: the shared command path, acting on the
+// simulated session's state.
+#include "host/command_path.h"
 #include "host/sim_host.h"
-#include "host/text_case.h"
 #include "plugin/platform_error.h"
 
 namespace vesk {
-namespace {
 
-// Deep enough for any sensible nesting; an alias that runs itself stops here
-// instead of exhausting the stack.
-constexpr int kMaxAliasDepth = 32;
+class SimCommandLineSession final : public CommandLineSession {
+ public:
+  SimCommandLineSession(SimHost& host, std::int32_t handle) : host_(host), handle_(handle) {}
 
-}  // namespace
+  char CommandChar() override { return host_.SessionAt(handle_).declaration.command_char; }
+  char Separator() override { return host_.SessionAt(handle_).declaration.separator; }
+  const std::string* FindAlias(const std::string& name) override {
+    const auto& aliases = host_.SessionAt(handle_).pane.aliases;
+    const auto alias = aliases.find(name);
+    return alias == aliases.end() ? nullptr : &alias->second.value;
+  }
+  void Say(const std::string& text) override {
+    host_.SessionAt(handle_).pane.text += text + "\r\n";
+  }
+  void SendToMud(std::string_view part) override {
+    host_.SessionAt(handle_).sent.emplace_back(part);
+  }
+  void RunPluginCommand(std::int32_t com_id, const std::string& com_str) override {
+    host_.RunPluginCommand(handle_, com_id, com_str);
+  }
+  void UnknownCommand(std::string_view command) override {
+    host_.SessionAt(handle_).unknown_commands.emplace_back(command);
+  }
+
+ private:
+  SimHost& host_;
+  std::int32_t handle_;
+};
 
 void SimHost::RunCommandLine(std::int32_t handle, const std::string& line) {
-  RunCommandText(handle, line, 0);
-}
-
-void SimHost::RunCommandText(std::int32_t handle, std::string_view text, int depth) {
-  const char separator = SessionAt(handle).declaration.separator;
-  while (true) {
-    const std::size_t end = text.find(separator);
-    RunCommandPart(handle, text.substr(0, end), depth);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-}
-
-void SimHost::RunCommandPart(std::int32_t handle, std::string_view part, int depth) {
-  SessionState& session = SessionAt(handle);
-  const auto alias = session.pane.aliases.find(std::string(part));
-  if (alias != session.pane.aliases.end()) {
-    if (depth >= kMaxAliasDepth) {
-      throw HostError("aliases nested too deeply at \"" + alias->first + "\"");
-    }
-    // A copy: the alias may be redefined while its commands run.
-    const std::string value = alias->second.value;
-    RunCommandText(handle, value, depth + 1);
-  } else if (!part.empty() && part.front() == session.declaration.command_char) {
-    RunHostCommand(handle, part.substr(1));
-  } else {
-    session.sent.emplace_back(part);
-  }
-}
-
-void SimHost::RunHostCommand(std::int32_t handle, std::string_view command) {
-  const std::size_t word_end = command.find(' ');
-  const std::string_view word = command.substr(0, word_end);
-  const std::string rest(word_end == std::string_view::npos ? std::string_view()
-                                                            : command.substr(word_end + 1));
-  if (EqualNoCase(word, "say")) {
-    SessionAt(handle).pane.text += rest + "\r\n";
-  } else if (const std::optional<std::int32_t> com_id = commands_.Find(word);
-             com_id && !word.empty()) {
-    RunPluginCommand(handle, *com_id, rest);
-  } else {
-    SessionAt(handle).unknown_commands.emplace_back(command);
-  }
+  SimCommandLineSession session(*this, handle);
+  vesk::RunCommandLine(session, commands_, line);
 }
 
 void SimHost::RunPluginCommand(std::int32_t handle, std::int32_t com_id,

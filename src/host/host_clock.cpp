@@ -1,6 +1,7 @@
 #include "host/host_clock.h"
 
 #include <cstddef>
+#include <ctime>
 
 namespace vesk {
 namespace {
@@ -45,6 +46,14 @@ std::optional<LocalTime> ParseClockText(std::string_view text) {
     return std::nullopt;
   }
   return time;
+}
+
+LocalTime LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                   parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 }  // namespace vesk

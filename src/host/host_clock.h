@@ -25,4 +25,7 @@ inline constexpr LocalTime kDefaultClock{};
 // minutes and seconds 0-59). std::nullopt for any other text.
 std::optional<LocalTime> ParseClockText(std::string_view text);
 
+// The machine's local time now, for a host that runs on the real clock.
+LocalTime LocalTimeNow();
+
 }  // namespace vesk

@@ -2,19 +2,12 @@
 // that hand out objects are with the objects.
 #include <algorithm>
 
+#include "host/host_functions.h"
 #include "host/sim_host.h"
-#include "host/time_pattern.h"
 #include "host/window_log.h"
 #include "plugin/platform_error.h"
 
 namespace vesk {
-namespace {
-
-constexpr std::int32_t kLogCommand = 101;
-constexpr std::int32_t kColourFunction = 32;
-constexpr std::int32_t kTimeFunction = 196;
-
-}  // namespace
 
 std::int32_t SimHost::SessionCountOperation() {
   CheckFailure("SessionCount");
@@ -67,7 +60,7 @@ std::int32_t SimHost::HandleOperation(const CallTarget& target) {
 void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
                                    const std::vector<std::string>& params) {
   CheckFailure("CallCommand");
-  if (id == kLogCommand && !params.empty()) {
+  if (id == kLogWindowCommand && !params.empty()) {
     const std::filesystem::path log_file = LogPathOf(params.front());
     try {
       StartWindowLog(log_file);
@@ -87,9 +80,7 @@ void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
 std::string SimHost::CallFunctionOperation(const CallTarget& /*target*/, std::int32_t id,
                                            const std::vector<std::string>& params) {
   CheckFailure("CallFunction");
-  if (id == kTimeFunction) return FormatTimePattern(params.empty() ? "" : params.front(), clock_);
-  if (id == kColourFunction && params == std::vector<std::string>{"cyan", "high"}) return "14";
-  return "";
+  return CallHostFunction(id, params, clock_);
 }
 
 }  // namespace vesk

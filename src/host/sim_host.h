@@ -135,6 +135,7 @@ class SimHost {
   friend class SimHostApplication;
   friend class SimHostSession;
   friend class SimHostSetting;
+  friend class SimCommandLineSession;
 
   // The host operations behind the objects handed out.
   std::int32_t SessionCountOperation();
@@ -159,9 +160,6 @@ class SimHost {
 
   PaneState& PaneOf(const CallTarget& target);
   SessionState& SessionAt(std::int32_t handle);
-  void RunCommandText(std::int32_t handle, std::string_view text, int depth);
-  void RunCommandPart(std::int32_t handle, std::string_view part, int depth);
-  void RunHostCommand(std::int32_t handle, std::string_view command);
   void RunPluginCommand(std::int32_t handle, std::int32_t com_id, const std::string& com_str);
 
   HostObserver& observer_;

@@ -1,0 +1,130 @@
+#include "app/serve_log_command.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "app/input_error.h"
+#include "proxy/log_server.h"
+#include "proxy/rate_pacer.h"
+#include "proxy/signal_quit.h"
+#include "proxy/tcp_listen.h"
+
+namespace vesk {
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+std::uint64_t ParseRate(const std::string& text) {
+  const std::string message = "--rate: \"" + text +
+                              "\" is not a number of bytes per second from 1 to " +
+                              std::to_string(RatePacer::kMaxRate);
+  if (text.empty() || text.size() > 10 ||
+      text.find_first_not_of("0123456789") != std::string::npos) {
+    throw InputError(message);
+  }
+  const std::uint64_t rate = std::stoull(text);
+  if (rate == 0 || rate > RatePacer::kMaxRate) throw InputError(message);
+  return rate;
+}
+
+void PrintLine(std::FILE* stream, const std::string& line) {
+  std::fprintf(stream, "%s\n", line.c_str());
+  std::fflush(stream);
+}
+
+}  // namespace
+
+std::string ServeLogUsage() {
+  return "usage: vesk serve-log LOG [--listen ADDR:PORT] [--rate BYTES_PER_SECOND]\n"
+         "\n"
+         "A stand-in game server: plays LOG, a raw log of game output (telnet\n"
+         "commands included), to each client that connects, and prints each line\n"
+         "a client sends to standard output as \"client N: TEXT\".\n"
+         "\n"
+         "  --listen ADDR:PORT   where to listen (default 127.0.0.1:5000; port 0\n"
+         "                       takes a free port)\n"
+         "  --rate N             send at most N bytes per second (default: as fast\n"
+         "                       as the client reads)\n"
+         "\n"
+         "It says where it listens on standard error, and runs until interrupted.\n";
+}
+
+ServeLogOptions ParseServeLogOptions(const std::vector<std::string>& args) {
+  ServeLogOptions options;
+  bool have_log = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw InputError(arg + ": needs a value");
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--listen") {
+      std::string error;
+      const std::optional<ListenAddress> address = ParseListenAddress(value(), &error);
+      if (!address) throw InputError("--listen: " + error);
+      options.listen = *address;
+    } else if (arg == "--rate") {
+      options.rate = ParseRate(value());
+    } else if (arg.size() > 1 && arg.front() == '-') {
+      throw InputError("unknown option \"" + arg + "\"");
+    } else if (have_log) {
+      throw InputError("one log only, but \"" + arg + "\" follows \"" + options.log + "\"");
+    } else {
+      options.log = arg;
+      have_log = true;
+    }
+  }
+  if (!have_log && !options.help) throw InputError("which log? usage: vesk serve-log LOG");
+  return options;
+}
+
+int RunServeLogCommand(const std::vector<std::string>& args) {
+  ServeLogOptions options;
+  try {
+    options = ParseServeLogOptions(args);
+  } catch (const InputError& error) {
+    std::fprintf(stderr, "vesk serve-log: %s\n", error.what());
+    return kUsageStatus;
+  }
+  if (options.help) {
+    std::fputs(ServeLogUsage().c_str(), stdout);
+    return 0;
+  }
+  if (!std::ifstream(options.log, std::ios::binary)) {
+    std::fprintf(stderr, "vesk serve-log: cannot read the log \"%s\"\n", options.log.c_str());
+    return kUsageStatus;
+  }
+
+  static int argc = 1;
+  static char name[] = "vesk";
+  static char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  LogServer server(options.log, options.rate,
+                   {[](const std::string& line) { PrintLine(stdout, line); },
+                    [](const std::string& line) { PrintLine(stderr, "vesk serve-log: " + line); }});
+  QString error;
+  if (!server.Listen(options.listen, &error)) {
+    std::fprintf(stderr, "vesk serve-log: %s\n", error.toLocal8Bit().constData());
+    return kUsageStatus;
+  }
+  if (!HandleTerminationSignals()) {
+    std::fprintf(stderr, "vesk serve-log: cannot handle SIGINT and SIGTERM\n");
+    return 1;
+  }
+  const ListenAddress actual{options.listen.host, server.serverPort()};
+  if (!IsLoopback(actual)) {
+    std::fprintf(stderr,
+                 "vesk serve-log: warning: %s is not a loopback address; anyone who can reach "
+                 "it can connect\n",
+                 options.listen.host.c_str());
+  }
+  std::fprintf(stderr, "vesk serve-log: playing %s on %s\n", options.log.c_str(),
+               FormatListenAddress(actual).c_str());
+  return application.exec();
+}
+
+}  // namespace vesk

@@ -1,0 +1,33 @@
+// "vesk serve-log": a stand-in game server that plays a raw log to each
+// client that connects and prints what the clients send.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "proxy/listen_address.h"
+
+namespace vesk {
+
+struct ServeLogOptions {
+  bool help = false;
+  std::string log;
+  ListenAddress listen{"127.0.0.1", 5000};
+  // Bytes per second; 0 is as fast as each client reads.
+  std::uint64_t rate = 0;
+};
+
+// The usage text of "vesk serve-log".
+std::string ServeLogUsage();
+
+// Parses the words after "serve-log". Throws InputError naming the option.
+ServeLogOptions ParseServeLogOptions(const std::vector<std::string>& args);
+
+// Runs "vesk serve-log" with `args` until SIGINT or SIGTERM (status 0).
+// Status 2, with one message on standard error, for bad arguments, a log that
+// cannot be read or an address it cannot listen on.
+int RunServeLogCommand(const std::vector<std::string>& args);
+
+}  // namespace vesk

@@ -1,0 +1,90 @@
+#include "proxy/command_queue.h"
+
+#include <algorithm>
+
+namespace vesk {
+namespace {
+
+// More waiting commands than this mean a server that sends commands without
+// ever letting its text be decided; the oldest then goes out early rather
+// than letting the queue grow.
+constexpr std::size_t kMaxWaiting = 256;
+
+constexpr std::string_view kColourReset = "\x1b[0m";
+
+}  // namespace
+
+std::size_t EndOfHeldText(std::string_view output, std::string_view held) {
+  std::size_t at = 0;
+  while (!held.empty()) {
+    const std::size_t line_end = held.find("\r\n");
+    const std::size_t length = line_end == std::string_view::npos ? held.size() : line_end + 2;
+    const std::string_view line = held.substr(0, length);
+    held.remove_prefix(length);
+    const std::string_view rest = output.substr(at);
+    if (rest.starts_with(line)) {
+      at += line.size();
+    } else if (rest.starts_with(kColourReset) &&
+               rest.substr(kColourReset.size()).starts_with(line)) {
+      at += kColourReset.size() + line.size();
+    }
+  }
+  return at;
+}
+
+void CommandQueue::Add(std::string command, std::string_view held_back,
+                       const CommandSink& command_sink) {
+  if (waiting_.empty()) {
+    if (held_back.empty()) {
+      command_sink(command);
+      return;
+    }
+    held_.assign(held_back);
+  } else if (waiting_.size() >= kMaxWaiting) {
+    command_sink(waiting_.front().command);
+    waiting_.pop_front();
+  }
+  if (!waiting_.empty() && waiting_.back().fed_since == 0) {
+    // Nothing came between the two: they wait for the same text.
+    waiting_.back().command += command;
+    return;
+  }
+  waiting_.push_back(Waiting{std::move(command), 0});
+}
+
+void CommandQueue::Release(std::string_view output, std::size_t fed, std::string_view held_back,
+                           const TextSink& text_sink, const CommandSink& command_sink) {
+  std::size_t sent = 0;
+  bool settled = true;
+  for (Waiting& waiting : waiting_) {
+    const std::size_t before =
+        held_.size() > waiting.fed_since ? held_.size() - waiting.fed_since : 0;
+    waiting.fed_since += fed;
+    if (!settled) continue;
+    if (held_back.size() > waiting.fed_since) {
+      settled = false;
+      continue;
+    }
+    const std::size_t place =
+        std::max(sent, EndOfHeldText(output, std::string_view(held_).substr(0, before)));
+    if (place > sent) text_sink(output.substr(sent, place - sent));
+    command_sink(waiting.command);
+    waiting.command.clear();
+    sent = place;
+  }
+  while (!waiting_.empty() && waiting_.front().command.empty()) waiting_.pop_front();
+  if (sent < output.size()) text_sink(output.substr(sent));
+  if (waiting_.empty()) {
+    held_.clear();
+  } else {
+    held_.assign(held_back);
+  }
+}
+
+void CommandQueue::Flush(const CommandSink& command_sink) {
+  for (const Waiting& waiting : waiting_) command_sink(waiting.command);
+  waiting_.clear();
+  held_.clear();
+}
+
+}  // namespace vesk

@@ -1,0 +1,153 @@
+#include "proxy/proxy_command.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostInfo>
+#include <QTimer>
+#include <memory>
+
+#include "host/command_definitions.h"
+#include "platform/qt_settings_store.h"
+#include "platform/settings_file.h"
+#include "platform/user_interface_factory.h"
+#include "plugin/platform_error.h"
+#include "plugin/plugin_constants.h"
+#include "proxy/capture_server.h"
+#include "proxy/file_dump_writer.h"
+#include "proxy/proxy_host.h"
+#include "proxy/proxy_options.h"
+#include "proxy/proxy_server.h"
+#include "proxy/signal_quit.h"
+#include "proxy/tcp_listen.h"
+
+namespace vesk {
+namespace {
+
+constexpr int kUsageStatus = 2;
+// How long the end waits for the sessions' last bytes to be sent.
+constexpr int kShutdownGraceMs = 3000;
+
+int Fail(std::ostream& err, const std::string& message) {
+  err << "vesk proxy: " << message << "\n";
+  return kUsageStatus;
+}
+
+void WarnWhenReachable(std::ostream& err, const ListenAddress& address, const char* what) {
+  if (IsLoopback(address)) return;
+  err << "vesk proxy: warning: the " << what << " listens on " << FormatListenAddress(address)
+      << ": anyone who can reach that address can use it\n";
+}
+
+// QCoreApplication keeps references to its arguments for its whole life.
+int g_argument_count = 1;
+char g_program_name[] = "vesk";
+char* g_arguments[] = {g_program_name, nullptr};
+
+}  // namespace
+
+int RunProxyCommand(const std::vector<std::string>& arguments,
+                    const std::filesystem::path& plugin_dir, std::ostream& out, std::ostream& err) {
+  ProxyOptions options;
+  try {
+    options = ParseProxyOptions(arguments);
+  } catch (const ProxyUsageError& error) {
+    err << "vesk proxy: " << error.what() << "\n" << ProxyUsage();
+    return kUsageStatus;
+  }
+  if (options.help) {
+    out << ProxyUsage();
+    return 0;
+  }
+
+  // A display's user interface makes the application object itself, with
+  // widgets; without one, a plain one runs the event loop.
+  const std::filesystem::path settings_file = ResolveSettingsFile(options.settings_file);
+  const bool display = DisplayAvailable();
+  std::unique_ptr<UserInterface> user_interface = MakeUserInterface(err, settings_file);
+  std::unique_ptr<QCoreApplication> application;
+  if (QCoreApplication::instance() == nullptr) {
+    application = std::make_unique<QCoreApplication>(g_argument_count, g_arguments);
+  }
+
+  const QHostInfo game_host = QHostInfo::fromName(QString::fromStdString(options.game.host));
+  if (game_host.error() != QHostInfo::NoError || game_host.addresses().isEmpty()) {
+    return Fail(err, "cannot resolve the game's host \"" + options.game.host +
+                         "\": " + game_host.errorString().toStdString());
+  }
+  CommandDefinitions commands;
+  try {
+    commands = LoadCommandDefinitions(plugin_dir / std::string(kCommandFile));
+  } catch (const PlatformError& error) {
+    return Fail(err, error.what());
+  }
+
+  QtSettingsStore store(
+      settings_file,
+      [&err](const std::string& warning) { err << "vesk proxy: " << warning << "\n"; },
+      std::string(kDisplayName));
+  FileDumpWriter files;
+  ProxyHost host(ProxyHostConfig{std::move(commands), options.command_char, options.profile,
+                                 options.log_dir, display},
+                 store, *user_interface, files,
+                 [&err](const std::string& message) { err << "vesk proxy: " << message << "\n"; });
+
+  CaptureServer capture(
+      [&err](const std::string& note) { err << "vesk proxy: capture window: " << note << "\n"; });
+  host.SetCaptureSink([&capture](const std::string& text) { capture.Broadcast(text); });
+  ProxyServer server(host, GameServer{QString::fromStdString(options.game.host), options.game.port,
+                                      options.tls, options.verify_certificate});
+
+  QString error;
+  if (!server.Listen(options.listen, &error)) return Fail(err, error.toStdString());
+  const ListenAddress& capture_address = options.capture_listen;
+  if (!capture.Listen(capture_address, &error)) return Fail(err, error.toStdString());
+
+  WarnWhenReachable(err, options.listen, "proxy");
+  WarnWhenReachable(err, options.capture_listen, "capture window");
+  if (options.tls && !options.verify_certificate) {
+    err << "vesk proxy: warning: --tls-insecure: the game server's certificate is not checked\n";
+  }
+  err << "vesk proxy: play on " << FormatListenAddress(server.listening_address()) << " -> "
+      << FormatListenAddress(options.game) << "; capture window on "
+      << FormatListenAddress({capture_address.host, capture.serverPort()}) << std::endl;
+
+  bool stopping = false;
+  const auto stop = [&] {
+    if (stopping) return;
+    stopping = true;
+    server.Shutdown();
+    auto* waited = new QElapsedTimer();
+    waited->start();
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [&server, waited, poll] {
+      if (server.idle() || waited->elapsed() > kShutdownGraceMs) {
+        poll->stop();
+        delete waited;
+        QCoreApplication::exit(0);
+      }
+    });
+    poll->start(10);
+  };
+  if (!HandleTerminationSignals([&](int /*signal*/) {
+        // A modal dialog's loop must end first: the sessions' last events
+        // wait for the plugin to be free.
+        if (host.busy()) {
+          QTimer* retry = new QTimer(QCoreApplication::instance());
+          QObject::connect(retry, &QTimer::timeout, [&, retry] {
+            if (host.busy()) return;
+            retry->stop();
+            retry->deleteLater();
+            stop();
+          });
+          retry->start(50);
+          return;
+        }
+        stop();
+      })) {
+    return Fail(err, "cannot handle SIGINT and SIGTERM");
+  }
+  QCoreApplication::exec();
+  return 0;
+}
+
+}  // namespace vesk

@@ -1,0 +1,121 @@
+// The live host: the host client's objects over proxied connections. Each
+// client connection is a session with its own handle (its session number as
+// well); one plugin serves them all, and the capture window "Vesk" is one for
+// all sessions. Every plugin event goes through here, one at a time: while
+// one runs (a message box or the settings dialog may run a nested event loop)
+// busy() is true and the caller must hold every other event until the
+// `on_idle` callback says the host is free again. Single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/command_definitions.h"
+#include "plugin/dump_file_writer.h"
+#include "plugin/host_services.h"
+#include "plugin/user_interface.h"
+#include "proxy/telnet_relay.h"
+
+namespace vesk {
+
+class SettingsStore;
+class VeskPlugin;
+
+struct ProxyHostConfig {
+  CommandDefinitions commands;  // the plugin's command words
+  char command_char = '#';
+  std::optional<std::string> profile;  // the session variable "Profile"
+  std::filesystem::path log_dir;       // where window logs with a relative name go
+  bool dialog_shown = false;           // whether the settings dialog can be shown
+};
+
+class ProxyHost {
+ public:
+  // Receives what the proxy tells its user (standard error): failed events,
+  // window logs that cannot be written.
+  using Reporter = std::function<void(const std::string& message)>;
+  // Receives every text the capture window shows, as it is shown.
+  using CaptureSink = std::function<void(const std::string& text)>;
+
+  // Makes the plugin. `store`, `user_interface` and `files` must outlive
+  // this object.
+  ProxyHost(ProxyHostConfig config, SettingsStore& store, UserInterface& user_interface,
+            DumpFileWriter& files, Reporter report);
+  ~ProxyHost();
+  ProxyHost(const ProxyHost&) = delete;
+  ProxyHost& operator=(const ProxyHost&) = delete;
+
+  void SetCaptureSink(CaptureSink sink) { capture_ = std::move(sink); }
+  void SetIdleCallback(std::function<void()> on_idle) { on_idle_ = std::move(on_idle); }
+
+  // Session events, in the order a session has them. OpenSession lists a new
+  // session whose client talks through `relay` (which must outlive the
+  // session), calls OpenThread and returns its handle.
+  std::int32_t OpenSession(TelnetRelay& relay, const std::string& name,
+                           const std::string& game_host, std::int32_t game_port);
+  void Connected(std::int32_t handle);
+  void GameText(std::int32_t handle, std::string& text);
+  void TypedLine(std::int32_t handle, const std::string& line);
+  void Disconnected(std::int32_t handle);
+  // CloseThread, then the session is no longer listed.
+  void CloseSession(std::int32_t handle);
+
+  // What the plugin holds back for the session; empty when it holds nothing
+  // or the session has no slot. Asks the plugin nothing.
+  std::string_view HeldBackText(std::int32_t handle) const;
+
+  // Whether a plugin event is running (perhaps inside a modal loop).
+  bool busy() const { return depth_ > 0; }
+  // The session whose event runs, 0 when none does.
+  std::int32_t current_handle() const { return current_; }
+  // Sends `text` to the session's client as a line, when it is open.
+  void TellClient(std::int32_t handle, const std::string& text);
+  // Tells the proxy's user.
+  void Report(const std::string& message) const { report_(message); }
+
+  VeskPlugin& plugin() { return *plugin_; }
+  std::size_t session_count() const { return listed_.size(); }
+
+ private:
+  friend class ProxyHostApplication;
+  friend class ProxyHostSession;
+  friend class ProxyCommandLineSession;
+
+  struct SessionRecord {
+    TelnetRelay* relay = nullptr;
+    std::map<std::string, std::string> aliases;
+  };
+  struct WindowRecord {
+    std::optional<std::filesystem::path> log_file;
+  };
+
+  template <typename Call>
+  void Event(std::int32_t handle, const char* name, Call call);
+  SessionRecord* FindSession(std::int32_t handle);
+  std::unique_ptr<HostSession> SessionObject(std::int32_t handle);
+  void ShowInWindow(const std::string& name, const std::string& text);
+  void StartWindowLogging(const std::string& name, const std::string& file_name);
+  void RunPluginCommand(std::int32_t handle, std::int32_t com_id, const std::string& com_str);
+
+  ProxyHostConfig config_;
+  Reporter report_;
+  CaptureSink capture_;
+  std::function<void()> on_idle_;
+  std::map<std::int32_t, SessionRecord> sessions_;
+  std::vector<std::int32_t> listed_;
+  std::map<std::string, WindowRecord> windows_;
+  std::int32_t next_handle_ = 1;
+  std::int32_t current_ = 0;
+  int depth_ = 0;
+  std::unique_ptr<UserInterface> user_interface_;
+  std::unique_ptr<VeskPlugin> plugin_;
+};
+
+}  // namespace vesk

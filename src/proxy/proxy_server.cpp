@@ -1,0 +1,250 @@
+#include "proxy/proxy_server.h"
+
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QTimer>
+#include <string_view>
+
+#include "proxy/tcp_listen.h"
+
+namespace vesk {
+namespace {
+
+// What one read takes from a socket, and the most each socket buffers
+// unread: a peer that sends faster than the other side takes is held back
+// by TCP at about this much.
+constexpr qint64 kReadChunk = 64 * 1024;
+// Output waiting to be sent to a peer above which the other peer is not read.
+constexpr qint64 kHighWater = 256 * 1024;
+// How long a closing connection may take to send what is pending.
+constexpr int kCloseGraceMs = 5000;
+// Reads per socket and pump, so that one busy session does not hold up others.
+constexpr int kReadsPerPump = 4;
+
+std::string_view View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+struct ProxyServer::Connection final : TelnetRelay::Host {
+  explicit Connection(ProxyHost& session_host) : host(session_host), relay(*this) {}
+  ~Connection() override {
+    for (QAbstractSocket* socket :
+         {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
+      if (socket == nullptr) continue;
+      socket->disconnect();
+      socket->abort();
+      socket->deleteLater();
+    }
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void FilterGameText(std::string& text) override { host.GameText(handle, text); }
+  std::string_view HeldBackText() override { return host.HeldBackText(handle); }
+  void TypedLine(const std::string& line) override { host.TypedLine(handle, line); }
+
+  enum class Stage { Connecting, Open, Closed };
+
+  ProxyHost& host;
+  TelnetRelay relay;
+  std::int32_t handle = 0;
+  QTcpSocket* client = nullptr;
+  QSslSocket* game = nullptr;
+  Stage stage = Stage::Connecting;
+};
+
+ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(std::move(game)) {
+  listener_.setMaxPendingConnections(1000);
+  connect(&listener_, &QTcpServer::newConnection, this, &ProxyServer::RequestPump);
+  host_.SetIdleCallback([this] {
+    if (pump_wanted_) {
+      pump_wanted_ = false;
+      RequestPump();
+    }
+  });
+}
+
+ProxyServer::~ProxyServer() {
+  host_.SetIdleCallback(nullptr);
+  connections_.clear();
+}
+
+bool ProxyServer::Listen(const ListenAddress& address, QString* error) {
+  return ListenOn(listener_, address, error);
+}
+
+ListenAddress ProxyServer::listening_address() const { return ListeningAddress(listener_); }
+
+void ProxyServer::RequestPump() {
+  if (pump_scheduled_) return;
+  pump_scheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pump_scheduled_ = false;
+    Pump();
+  });
+}
+
+void ProxyServer::Pump() {
+  if (host_.busy()) {
+    // A plugin event runs a modal loop: everything waits for its end.
+    pump_wanted_ = true;
+    return;
+  }
+  if (!shutting_down_) Accept();
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    Connection& connection = **it;
+    Service(connection);
+    const bool gone = connection.stage == Connection::Stage::Closed &&
+                      connection.client->state() == QAbstractSocket::UnconnectedState &&
+                      connection.game->state() == QAbstractSocket::UnconnectedState;
+    it = gone ? connections_.erase(it) : std::next(it);
+  }
+}
+
+void ProxyServer::Accept() {
+  while (QTcpSocket* client = listener_.nextPendingConnection()) {
+    auto connection = std::make_unique<Connection>(host_);
+    connection->client = client;
+    client->setReadBufferSize(kReadChunk);
+    connection->game = new QSslSocket();
+    QSslSocket* game = connection->game;
+    game->setReadBufferSize(kReadChunk);
+    for (QAbstractSocket* socket :
+         {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
+      connect(socket, &QAbstractSocket::readyRead, this, &ProxyServer::RequestPump);
+      connect(socket, &QAbstractSocket::bytesWritten, this, &ProxyServer::RequestPump);
+      connect(socket, &QAbstractSocket::stateChanged, this, &ProxyServer::RequestPump);
+      connect(socket, &QAbstractSocket::errorOccurred, this, &ProxyServer::RequestPump);
+    }
+    connect(game, &QSslSocket::encrypted, this, &ProxyServer::RequestPump);
+    if (game_.tls && !game_.verify_certificate) game->setPeerVerifyMode(QSslSocket::VerifyNone);
+    const std::string name = "client " + client->peerAddress().toString().toStdString() + ":" +
+                             std::to_string(client->peerPort());
+    connection->handle =
+        host_.OpenSession(connection->relay, name, game_.host.toStdString(), game_.port);
+    FlushOutput(*connection);
+    if (game_.tls) {
+      game->connectToHostEncrypted(game_.host, game_.port);
+    } else {
+      game->connectToHost(game_.host, game_.port);
+    }
+    connections_.push_back(std::move(connection));
+  }
+}
+
+void ProxyServer::Service(Connection& connection) {
+  if (connection.stage == Connection::Stage::Connecting) {
+    QSslSocket& game = *connection.game;
+    if (connection.client->state() != QAbstractSocket::ConnectedState) {
+      // The client left before the game answered.
+      game.abort();
+      host_.CloseSession(connection.handle);
+      connection.client->abort();
+      connection.stage = Connection::Stage::Closed;
+      return;
+    }
+    if (game.state() == QAbstractSocket::ConnectedState && (!game_.tls || game.isEncrypted())) {
+      connection.stage = Connection::Stage::Open;
+      host_.Connected(connection.handle);
+      FlushOutput(connection);
+    } else if (game.state() == QAbstractSocket::UnconnectedState) {
+      connection.relay.ShowToClient("vesk proxy: cannot connect to the game at " +
+                                    game_.host.toStdString() + ":" + std::to_string(game_.port) +
+                                    ": " + game.errorString().toStdString() + "\r\n");
+      host_.CloseSession(connection.handle);
+      FlushOutput(connection);
+      connection.client->disconnectFromHost();
+      QTimer::singleShot(kCloseGraceMs, connection.client, &QAbstractSocket::abort);
+      connection.stage = Connection::Stage::Closed;
+      return;
+    } else {
+      return;
+    }
+  }
+  if (connection.stage == Connection::Stage::Open) ServiceOpen(connection);
+}
+
+void ProxyServer::ServiceOpen(Connection& connection) {
+  QTcpSocket& client = *connection.client;
+  QSslSocket& game = *connection.game;
+  for (int reads = 0;
+       reads < kReadsPerPump && game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater;
+       ++reads) {
+    connection.relay.FromServer(View(game.read(kReadChunk)));
+    FlushOutput(connection);
+    if (connection.relay.failure()) {
+      Close(connection, QString::fromStdString(*connection.relay.failure()));
+      return;
+    }
+  }
+  for (int reads = 0;
+       reads < kReadsPerPump && client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater;
+       ++reads) {
+    connection.relay.FromClient(View(client.read(kReadChunk)));
+    FlushOutput(connection);
+  }
+  const bool game_gone =
+      game.state() != QAbstractSocket::ConnectedState && game.bytesAvailable() == 0;
+  const bool client_gone = client.state() != QAbstractSocket::ConnectedState;
+  if (game_gone || client_gone) {
+    Close(connection, QString());
+    return;
+  }
+  if ((game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater) ||
+      (client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater)) {
+    RequestPump();
+  }
+}
+
+void ProxyServer::Close(Connection& connection, const QString& reason) {
+  if (!reason.isEmpty()) {
+    connection.relay.ShowToClient("vesk proxy: " + reason.toStdString() + "\r\n");
+  }
+  connection.relay.FlushCommands();
+  host_.Disconnected(connection.handle);
+  host_.CloseSession(connection.handle);
+  FlushOutput(connection);
+  for (QAbstractSocket* socket : {static_cast<QAbstractSocket*>(connection.client),
+                                  static_cast<QAbstractSocket*>(connection.game)}) {
+    socket->disconnectFromHost();
+    QTimer::singleShot(kCloseGraceMs, socket, &QAbstractSocket::abort);
+  }
+  connection.stage = Connection::Stage::Closed;
+}
+
+void ProxyServer::FlushOutput(Connection& connection) {
+  std::string& to_client = connection.relay.client_output();
+  if (!to_client.empty()) {
+    if (connection.client->state() == QAbstractSocket::ConnectedState) {
+      connection.client->write(to_client.data(), static_cast<qint64>(to_client.size()));
+    }
+    to_client.clear();
+  }
+  std::string& to_server = connection.relay.server_output();
+  if (!to_server.empty()) {
+    if (connection.game->state() == QAbstractSocket::ConnectedState) {
+      connection.game->write(to_server.data(), static_cast<qint64>(to_server.size()));
+    }
+    to_server.clear();
+  }
+}
+
+void ProxyServer::Shutdown() {
+  shutting_down_ = true;
+  listener_.close();
+  for (const auto& connection : connections_) {
+    if (connection->stage == Connection::Stage::Open) {
+      Close(*connection, QString());
+    } else if (connection->stage == Connection::Stage::Connecting) {
+      connection->game->abort();
+      host_.CloseSession(connection->handle);
+      connection->client->disconnectFromHost();
+      connection->stage = Connection::Stage::Closed;
+    }
+  }
+  RequestPump();
+}
+
+}  // namespace vesk

@@ -1,0 +1,76 @@
+// The proxy's network side, on Qt Network: it listens for MUD clients, makes
+// each connection a session of the ProxyHost with its own connection to the
+// game server (plain or TLS), and moves bytes between the sockets and the
+// session's TelnetRelay. Runs on the thread of the Qt event loop.
+//
+// All work happens in Pump, which every socket signal only schedules; while
+// the host is busy (a plugin event runs a modal dialog or message box, whose
+// nested event loop still delivers signals) Pump does nothing and runs again
+// once the host is free, so no event reaches the plugin re-entrantly. Held
+// data stays in the sockets: their read buffers are bounded, so TCP's flow
+// control holds the peers back instead of anything being dropped. The same
+// bound holds when a client does not read: its game server is not read
+// while the client's unsent output is above a high-water mark.
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include "proxy/listen_address.h"
+#include "proxy/proxy_host.h"
+
+namespace vesk {
+
+struct GameServer {
+  QString host;
+  quint16 port = 0;
+  bool tls = false;
+  bool verify_certificate = true;  // with tls only
+};
+
+class ProxyServer final : public QObject {
+ public:
+  ProxyServer(ProxyHost& host, GameServer game);
+  ~ProxyServer() override;
+
+  // Listens for clients on `address` (port 0 for a free port). On failure
+  // returns false with the reason in `error`.
+  bool Listen(const ListenAddress& address, QString* error);
+  quint16 serverPort() const { return listener_.serverPort(); }
+  // Where it listens, with the port it has.
+  ListenAddress listening_address() const;
+
+  // Ends every session as a closing connection does (disconnect and close
+  // events), and closes the sockets once what is pending has been sent, or
+  // after a short grace.
+  void Shutdown();
+  // Whether every connection has been closed and let go.
+  bool idle() const { return connections_.empty(); }
+  std::size_t connection_count() const { return connections_.size(); }
+
+ private:
+  struct Connection;
+
+  void RequestPump();
+  void Pump();
+  void Accept();
+  void Service(Connection& connection);
+  void ServiceOpen(Connection& connection);
+  void Close(Connection& connection, const QString& reason);
+  void FlushOutput(Connection& connection);
+
+  ProxyHost& host_;
+  GameServer game_;
+  QTcpServer listener_;
+  std::list<std::unique_ptr<Connection>> connections_;
+  bool pump_scheduled_ = false;
+  bool pump_wanted_ = false;
+  bool shutting_down_ = false;
+};
+
+}  // namespace vesk

@@ -1,0 +1,200 @@
+#include "proxy/telnet_relay.h"
+
+#include "filter/echo_state.h"
+
+namespace vesk {
+
+TelnetRelay::TelnetRelay(Host& host)
+    : host_(host),
+      server_([this](const telnet_event_t& event) { OnServerEvent(event); },
+              [this](std::string_view bytes) { to_server_.append(bytes); }),
+      client_([this](const telnet_event_t& event) { OnClientEvent(event); },
+              [this](std::string_view bytes) { to_client_.append(bytes); }) {}
+
+void TelnetRelay::FromServer(std::string_view bytes) {
+  if (failure_) return;
+  // The filter is called only once libtelnet has returned, so that nothing it
+  // does runs inside the parser.
+  pieces_.clear();
+  server_.Receive(bytes);
+  for (ServerPiece& piece : pieces_) {
+    if (piece.is_text) {
+      FeedText(piece.bytes);
+    } else {
+      commands_.Add(std::move(piece.bytes), host_.HeldBackText(),
+                    [this](std::string_view command) { to_client_.append(command); });
+    }
+  }
+  pieces_.clear();
+}
+
+void TelnetRelay::FromClient(std::string_view bytes) { client_.Receive(bytes); }
+
+void TelnetRelay::FeedText(std::string& text) {
+  const std::size_t fed = text.size();
+  host_.FilterGameText(text);
+  commands_.Release(
+      text, fed, host_.HeldBackText(), [this](std::string_view piece) { AppendClientText(piece); },
+      [this](std::string_view command) { to_client_.append(command); });
+}
+
+void TelnetRelay::AppendClientText(std::string_view text) {
+  // The echo commands inside the filter's text reach the client as commands
+  // of their own; every other 255 is text.
+  std::size_t from = 0;
+  for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
+       at = text.find('\xFF', from)) {
+    AppendEscapedText(to_client_, text.substr(from, at - from));
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
+      from = at + kIacWillEcho.size();
+    } else {
+      to_client_.append("\xFF\xFF");
+      from = at + 1;
+    }
+  }
+  AppendEscapedText(to_client_, text.substr(from));
+}
+
+void TelnetRelay::AddServerText(std::string_view text) {
+  if (pieces_.empty() || !pieces_.back().is_text) pieces_.push_back(ServerPiece{true, {}});
+  pieces_.back().bytes.append(text);
+}
+
+void TelnetRelay::AddServerCommand(std::string bytes) {
+  pieces_.push_back(ServerPiece{false, std::move(bytes)});
+}
+
+void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
+  switch (event.type) {
+    case TELNET_EV_DATA:
+      AddServerText(std::string_view(event.data.buffer, event.data.size));
+      break;
+    case TELNET_EV_IAC:
+      AddServerCommand(CommandBytes(event.iac.cmd));
+      break;
+    case TELNET_EV_WILL:
+    case TELNET_EV_WONT:
+    case TELNET_EV_DO:
+    case TELNET_EV_DONT: {
+      const auto command = static_cast<unsigned char>(event.type == TELNET_EV_WILL   ? TELNET_WILL
+                                                      : event.type == TELNET_EV_WONT ? TELNET_WONT
+                                                      : event.type == TELNET_EV_DO   ? TELNET_DO
+                                                                                     : TELNET_DONT);
+      const unsigned char option = event.neg.telopt;
+      if (option == kOptionCompress2) {
+        // The proxy inflates the stream itself; the client never sees it.
+        if (command == TELNET_WILL && !compression_accepted_) {
+          compression_accepted_ = true;
+          server_.Negotiate(TELNET_DO, kOptionCompress2);
+        }
+        break;
+      }
+      std::string bytes = NegotiationBytes(command, option);
+      if (option == kOptionEcho && (command == TELNET_WILL || command == TELNET_WONT)) {
+        // In front of the text that follows it, where the filter looks for it.
+        AddServerCommand(bytes);
+        AddServerText(bytes);
+      } else {
+        AddServerCommand(std::move(bytes));
+      }
+      break;
+    }
+    case TELNET_EV_SUBNEGOTIATION:
+      if (event.sub.telopt != kOptionCompress2) {
+        AddServerCommand(SubnegotiationBytes(event.sub.telopt,
+                                             std::string_view(event.sub.buffer, event.sub.size)));
+      }
+      break;
+    case TELNET_EV_COMPRESS:
+      compressing_ = event.compress.state != 0;
+      break;
+    case TELNET_EV_ERROR:
+      failure_ = std::string(compressing_ ? "the game's compressed stream is broken ("
+                                          : "the game's telnet stream is broken (") +
+                 event.error.msg + ")";
+      break;
+    default:
+      // libtelnet's readings of subnegotiations that were passed on whole
+      // above, and its warnings, which it has recovered from.
+      break;
+  }
+}
+
+void TelnetRelay::OnClientEvent(const telnet_event_t& event) {
+  switch (event.type) {
+    case TELNET_EV_DATA:
+      AddTypedText(std::string_view(event.data.buffer, event.data.size));
+      break;
+    case TELNET_EV_IAC:
+      to_server_.append(CommandBytes(event.iac.cmd));
+      break;
+    case TELNET_EV_WILL:
+    case TELNET_EV_WONT:
+    case TELNET_EV_DO:
+    case TELNET_EV_DONT: {
+      const unsigned char option = event.neg.telopt;
+      if (option == kOptionCompress2) break;  // between the proxy and the server only
+      const bool agrees = event.type == TELNET_EV_WILL || event.type == TELNET_EV_DO;
+      if (option == kOptionMxp) client_mxp_ = agrees;
+      const auto command = static_cast<unsigned char>(event.type == TELNET_EV_WILL   ? TELNET_WILL
+                                                      : event.type == TELNET_EV_WONT ? TELNET_WONT
+                                                      : event.type == TELNET_EV_DO   ? TELNET_DO
+                                                                                     : TELNET_DONT);
+      to_server_.append(NegotiationBytes(command, option));
+      break;
+    }
+    case TELNET_EV_SUBNEGOTIATION:
+      if (event.sub.telopt != kOptionCompress2) {
+        to_server_.append(SubnegotiationBytes(event.sub.telopt,
+                                              std::string_view(event.sub.buffer, event.sub.size)));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TelnetRelay::AddTypedText(std::string_view text) {
+  for (const char c : text) {
+    if (after_cr_) {
+      after_cr_ = false;
+      // CR LF and CR NUL end a line as one; the CR has ended it already.
+      if (c == '\n' || c == '\0') continue;
+    }
+    if (c == '\r') {
+      after_cr_ = true;
+      EndTypedLine();
+    } else if (c == '\n') {
+      EndTypedLine();
+    } else if (line_.size() < kMaxTypedLine) {
+      line_.push_back(c);
+    } else {
+      line_cut_ = true;
+    }
+  }
+}
+
+void TelnetRelay::EndTypedLine() {
+  if (line_cut_) {
+    ShowToClient("vesk proxy: the line you typed was longer than " + std::to_string(kMaxTypedLine) +
+                 " characters and was cut there.\r\n");
+    line_cut_ = false;
+  }
+  const std::string line = std::move(line_);
+  line_.clear();
+  host_.TypedLine(line);
+}
+
+void TelnetRelay::SendLineToServer(std::string_view line) {
+  AppendEscapedText(to_server_, line);
+  to_server_.append("\r\n");
+}
+
+void TelnetRelay::ShowToClient(std::string_view text) { AppendEscapedText(to_client_, text); }
+
+void TelnetRelay::FlushCommands() {
+  commands_.Flush([this](std::string_view command) { to_client_.append(command); });
+}
+
+}  // namespace vesk

@@ -1,0 +1,106 @@
+// The telnet layer of one proxied session, without sockets: what the game
+// server sends is parsed, its text goes through the filter and the commands
+// around it are kept in place (see command_queue.h); what the client sends is
+// cut into typed lines, and its telnet commands go to the server untouched.
+// The bytes for each peer collect in an output buffer that the caller sends
+// and clears. Single-threaded.
+//
+// What goes where, of the server's stream:
+// - text (IAC IAC as the one character 255): to the filter, and what it
+//   gives back to the client, with every 255 doubled again;
+// - IAC WILL ECHO and IAC WONT ECHO: to the filter inside its text, in
+//   place, since the filter follows the echo through them; the command itself
+//   reaches the client as any other command does, and the copy inside the
+//   filter's output is left out, so it arrives exactly once;
+// - compression (option 86): accepted and inflated here, never passed on;
+// - every other command, negotiation and subnegotiation: to the client,
+//   byte for byte, in its place between the text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "proxy/command_queue.h"
+#include "proxy/telnet_stream.h"
+
+namespace vesk {
+
+// A typed line longer than this is cut here: the rest, up to its line end,
+// is dropped and the client told.
+inline constexpr std::size_t kMaxTypedLine = 8192;
+
+class TelnetRelay {
+ public:
+  // What the relay needs of the session's host.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    // Runs the game's `text` through the filter; leaves what to show in it.
+    virtual void FilterGameText(std::string& text) = 0;
+    // What the filter holds back for the next text; empty when nothing.
+    virtual std::string_view HeldBackText() = 0;
+    // A line the client typed, without its line end.
+    virtual void TypedLine(const std::string& line) = 0;
+  };
+
+  explicit TelnetRelay(Host& host);
+  TelnetRelay(const TelnetRelay&) = delete;
+  TelnetRelay& operator=(const TelnetRelay&) = delete;
+
+  // What arrived from the game server, cut anywhere.
+  void FromServer(std::string_view bytes);
+  // What arrived from the client, cut anywhere.
+  void FromClient(std::string_view bytes);
+
+  // A line for the game server (a CR LF is added).
+  void SendLineToServer(std::string_view line);
+  // Text for the client, as the host shows it there.
+  void ShowToClient(std::string_view text);
+  // The game's text is gone (the connection closes): commands that waited
+  // for it go to the client now.
+  void FlushCommands();
+
+  // Whether the client has agreed to MXP (option 91) with the server.
+  bool client_speaks_mxp() const { return client_mxp_; }
+  // Set once the server's stream cannot be read on (a broken compressed
+  // stream); nothing more is read from the server then.
+  const std::optional<std::string>& failure() const { return failure_; }
+
+  std::string& client_output() { return to_client_; }
+  std::string& server_output() { return to_server_; }
+
+ private:
+  struct ServerPiece {
+    bool is_text = false;
+    std::string bytes;
+  };
+
+  void OnServerEvent(const telnet_event_t& event);
+  void OnClientEvent(const telnet_event_t& event);
+  void AddServerText(std::string_view text);
+  void AddServerCommand(std::string bytes);
+  void FeedText(std::string& text);
+  void AppendClientText(std::string_view text);
+  void AddTypedText(std::string_view text);
+  void EndTypedLine();
+
+  Host& host_;
+  TelnetStream server_;
+  TelnetStream client_;
+  std::vector<ServerPiece> pieces_;  // of the server bytes being parsed
+  CommandQueue commands_;
+  std::string to_client_;
+  std::string to_server_;
+  std::optional<std::string> failure_;
+  bool compression_accepted_ = false;
+  bool compressing_ = false;
+  bool client_mxp_ = false;
+  std::string line_;
+  bool after_cr_ = false;
+  bool line_cut_ = false;
+};
+
+}  // namespace vesk

@@ -1,0 +1,61 @@
+#include "proxy/telnet_stream.h"
+
+#include <stdexcept>
+
+namespace vesk {
+
+TelnetStream::TelnetStream(Handler handler, Sender send)
+    : handler_(std::move(handler)), send_(std::move(send)) {
+  static const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
+  telnet_ = telnet_init(kNoOptions, &TelnetStream::OnEvent, TELNET_FLAG_PROXY, this);
+  if (telnet_ == nullptr) throw std::bad_alloc();
+}
+
+TelnetStream::~TelnetStream() { telnet_free(telnet_); }
+
+void TelnetStream::Receive(std::string_view bytes) {
+  if (!bytes.empty()) telnet_recv(telnet_, bytes.data(), bytes.size());
+}
+
+void TelnetStream::Negotiate(unsigned char command, unsigned char option) {
+  telnet_negotiate(telnet_, command, option);
+}
+
+void TelnetStream::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* user_data) {
+  auto& self = *static_cast<TelnetStream*>(user_data);
+  if (event->type == TELNET_EV_SEND) {
+    self.send_(std::string_view(event->data.buffer, event->data.size));
+  } else {
+    self.handler_(*event);
+  }
+}
+
+void AppendEscapedText(std::string& out, std::string_view text) {
+  std::size_t from = 0;
+  for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
+       at = text.find('\xFF', at + 1)) {
+    out.append(text.substr(from, at + 1 - from));
+    out.push_back('\xFF');
+    from = at + 1;
+  }
+  out.append(text.substr(from));
+}
+
+std::string CommandBytes(unsigned char command) {
+  return {static_cast<char>(kIac), static_cast<char>(command)};
+}
+
+std::string NegotiationBytes(unsigned char command, unsigned char option) {
+  return {static_cast<char>(kIac), static_cast<char>(command), static_cast<char>(option)};
+}
+
+std::string SubnegotiationBytes(unsigned char option, std::string_view payload) {
+  std::string bytes{static_cast<char>(kIac), static_cast<char>(TELNET_SB),
+                    static_cast<char>(option)};
+  AppendEscapedText(bytes, payload);
+  bytes.push_back(static_cast<char>(kIac));
+  bytes.push_back(static_cast<char>(TELNET_SE));
+  return bytes;
+}
+
+}  // namespace vesk

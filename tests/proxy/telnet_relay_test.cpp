@@ -1,0 +1,245 @@
+// The telnet layer with the real plugin behind it, without sockets: every
+// kind of telnet command around text that the filter gags, drops or holds
+// back reaches the client in its place, once.
+#include "proxy/telnet_relay.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "support/plugin_harness.h"
+
+namespace vesk {
+namespace {
+
+constexpr std::int32_t kSession = 1;
+
+const std::string kIacS = "\xFF";
+const std::string kGa = "\xFF\xF9";
+const std::string kEor = "\xFF\xEF";
+const std::string kNop = "\xFF\xF1";
+const std::string kWillGmcp = "\xFF\xFB\xC9";
+const std::string kDoNaws = "\xFF\xFD\x1F";
+const std::string kGmcp =
+    "\xFF\xFA\xC9"
+    "Char.Vitals {\"hp\": \"> 10\"}\r\nx\xFF\xF0";
+const std::string kMssp = "\xFF\xFA\x46\x01NAME\x02Korvath\xFF\xF0";
+const std::string kWillEcho = "\xFF\xFB\x01";
+const std::string kWontEcho = "\xFF\xFC\x01";
+
+// The plugin in the simulated host, its session's game text filtered
+// through the relay.
+class PluginBehind : public TelnetRelay::Host {
+ public:
+  PluginBehind() {
+    harness_.Open(kSession, kSession);
+    harness_.plugin->IzMUDPlugin_OpenThread(kSession, "test", "korvath.example", 4000);
+    harness_.plugin->IzMUDPlugin_OnConnect(kSession);
+  }
+
+  void FilterGameText(std::string& text) override {
+    harness_.plugin->IzMUDPlugin_MUDInput(kSession, text);
+  }
+  std::string_view HeldBackText() override {
+    return harness_.plugin->slot(harness_.plugin->GetSessionSlot(kSession)).HeldBackText;
+  }
+  void TypedLine(const std::string& line) override { typed.push_back(line); }
+
+  const SessionSlot& slot() {
+    return harness_.plugin->slot(harness_.plugin->GetSessionSlot(kSession));
+  }
+
+  std::vector<std::string> typed;
+
+ private:
+  PluginHarness harness_;
+};
+
+struct RelayCase {
+  const char* name;
+  std::string server;  // what the game sends after its first prompt
+  std::string client;  // what the client gets for it
+};
+
+class TelnetRelayTest : public ::testing::TestWithParam<RelayCase> {
+ protected:
+  // The session has seen its first prompt, so the filter is at work.
+  std::string Started() {
+    relay_.FromServer("> ");
+    std::string shown = relay_.client_output();
+    relay_.client_output().clear();
+    return shown;
+  }
+
+  PluginBehind plugin_;
+  TelnetRelay relay_{plugin_};
+};
+
+TEST_P(TelnetRelayTest, CommandsKeepTheirPlaceAroundTheFilteredText) {
+  EXPECT_EQ(Started(), "> ");
+  relay_.FromServer(GetParam().server);
+  EXPECT_EQ(relay_.client_output(), GetParam().client);
+}
+
+TEST_P(TelnetRelayTest, AnySplitOfTheStreamGivesTheSameClientStream) {
+  Started();
+  const std::string& server = GetParam().server;
+  for (std::size_t split = 1; split < server.size(); ++split) {
+    PluginBehind plugin;
+    TelnetRelay relay(plugin);
+    relay.FromServer("> ");
+    relay.client_output().clear();
+    relay.FromServer(server.substr(0, split));
+    relay.FromServer(server.substr(split));
+    EXPECT_EQ(relay.client_output(), GetParam().client) << "split at " << split;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TelnetRelayTest,
+    ::testing::Values(
+        RelayCase{"GaAfterPrompt", "a line\r\n> " + kGa, "a line\r\n> " + kGa},
+        RelayCase{"EorAfterPrompt", "a line\r\n> " + kEor, "a line\r\n> " + kEor},
+        RelayCase{"NegotiationBeforeText", kWillGmcp + "a\r\n> ", kWillGmcp + "a\r\n> "},
+        RelayCase{"SubnegotiationBetweenLines", "a\r\n" + kGmcp + "b\r\n> ",
+                  "a\r\n" + kGmcp + "b\r\n> "},
+        RelayCase{"AfterAGaggedLine", "Ann chats 'hi'\r\n" + kNop + "b\r\n> ", kNop + "b\r\n> "},
+        RelayCase{"BeforeAGaggedLine", "a\r\n" + kMssp + "Ann chats 'hi'\r\n> ",
+                  "a\r\n" + kMssp + "> "},
+        RelayCase{"AroundADroppedPrompt", "Ann chats 'hi'\r\n" + kNop + "> " + kGa, kNop + kGa},
+        RelayCase{"InsideHeldBackText", "partial" + kNop + " line\r\n> ",
+                  "partial" + kNop + " line\r\n> "},
+        RelayCase{"DoubledIacIsText", "caf\xFF\xFF\r\n> ", "caf\xFF\xFF\r\n> "},
+        RelayCase{"EchoOnceInPlace", "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> ",
+                  "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> "},
+        RelayCase{"EchoAroundAGaggedLine",
+                  kWillEcho + "\r\nAnn chats 'hi'\r\n" + kWontEcho + "\r\n> ",
+                  kWillEcho + "\r\n" + kWontEcho + "\r\n> "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TelnetRelayFilterTest, SeesDoubledIacAsOneCharacterAndNoSubnegotiation) {
+  PluginBehind plugin;
+  TelnetRelay relay(plugin);
+  // No ">" has come yet, except inside a subnegotiation: the filter waits.
+  relay.FromServer(kGmcp + "Ann chats 'hi'\r\n");
+  EXPECT_FALSE(plugin.slot().PromptSeen);
+  EXPECT_EQ(relay.client_output(), kGmcp + "Ann chats 'hi'\r\n");
+  relay.FromServer("x\xFF\xFFy");
+  EXPECT_EQ(relay.client_output(), kGmcp + "Ann chats 'hi'\r\nx\xFF\xFFy");
+}
+
+TEST(TelnetRelayFilterTest, EchoCommandsReachTheFilterInItsText) {
+  PluginBehind plugin;
+  TelnetRelay relay(plugin);
+  relay.FromServer("> Passphrase: " + kWillEcho);
+  EXPECT_TRUE(plugin.slot().EchoOff);
+  relay.FromServer(kWontEcho + "\r\n");
+  EXPECT_FALSE(plugin.slot().EchoOff);
+}
+
+std::string Deflate(const std::string& text, bool finish) {
+  z_stream stream{};
+  deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  std::string out(text.size() + 256, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, finish ? Z_FINISH : Z_SYNC_FLUSH);
+  out.resize(out.size() - stream.avail_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+const std::string kWillCompress = "\xFF\xFB\x56";
+const std::string kDoCompress = "\xFF\xFD\x56";
+const std::string kStartCompress = "\xFF\xFA\x56\xFF\xF0";
+
+TEST(TelnetRelayCompressionTest, InflatesAStreamThatStartsMidChunk) {
+  PluginBehind plugin;
+  TelnetRelay relay(plugin);
+  relay.FromServer(kWillCompress);
+  EXPECT_EQ(relay.server_output(), kDoCompress);
+  EXPECT_EQ(relay.client_output(), "");
+  const std::string compressed = Deflate("b\r\nAnn chats 'hi'\r\n> " + kGa, false);
+  const std::string stream = "> a\r\n" + kStartCompress + compressed;
+  // Cut anywhere, the compressed part included.
+  for (std::size_t split = 1; split < stream.size(); split += 3) {
+    PluginBehind each;
+    TelnetRelay cut(each);
+    cut.FromServer(kWillCompress);
+    cut.FromServer(stream.substr(0, split));
+    cut.FromServer(stream.substr(split));
+    EXPECT_EQ(cut.client_output(), "> a\r\nb\r\n> " + kGa) << "split at " << split;
+    EXPECT_FALSE(cut.failure());
+  }
+}
+
+TEST(TelnetRelayCompressionTest, ABrokenStreamFailsWithoutGarbage) {
+  PluginBehind plugin;
+  TelnetRelay relay(plugin);
+  relay.FromServer(kWillCompress + "> a\r\n" + kStartCompress + "this is not deflated at all");
+  ASSERT_TRUE(relay.failure());
+  EXPECT_NE(relay.failure()->find("compressed"), std::string::npos);
+  EXPECT_EQ(relay.client_output(), "> ");
+  relay.FromServer("more");
+  EXPECT_EQ(relay.client_output(), "> ");
+}
+
+// The client's side needs no filter.
+class TypedLines : public TelnetRelay::Host {
+ public:
+  void FilterGameText(std::string& /*text*/) override {}
+  std::string_view HeldBackText() override { return {}; }
+  void TypedLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+TEST(TelnetRelayClientTest, EndsLinesAtCrLfLfAndCrNul) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  relay.FromClient("look\r\nsay hi\nsc");
+  relay.FromClient("ore\r");
+  relay.FromClient(std::string("\0", 1) + "\r\n");
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"look", "say hi", "score", ""}));
+  EXPECT_EQ(relay.server_output(), "");
+}
+
+TEST(TelnetRelayClientTest, PassesCommandsToTheServerIntact) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  const std::string naws("\xFF\xFA\x1F\x00\x50\x00\xFF\xFF\xFF\xF0", 10);
+  const std::string ttype("\xFF\xFA\x18\x00xterm\xFF\xF0", 11);
+  relay.FromClient(std::string(naws, 0, 3));
+  relay.FromClient(naws.substr(3) + ttype + kDoNaws + "\xFF\xFD\x56" + "\xFF\xF4");
+  EXPECT_EQ(relay.server_output(), naws + ttype + kDoNaws + "\xFF\xF4");
+  EXPECT_FALSE(relay.client_speaks_mxp());
+  relay.FromClient("\xFF\xFD\x5B");
+  EXPECT_TRUE(relay.client_speaks_mxp());
+}
+
+TEST(TelnetRelayClientTest, TypedIacIsTextAndGoesOutDoubled) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  relay.FromClient("caf\xFF\xFF\r\n");
+  ASSERT_EQ(host.lines, std::vector<std::string>{"caf\xFF"});
+  relay.SendLineToServer(host.lines.front());
+  EXPECT_EQ(relay.server_output(), "caf\xFF\xFF\r\n");
+}
+
+TEST(TelnetRelayClientTest, CutsAnEndlessLineAndSaysSo) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  const std::string chunk(1000, 'x');
+  for (int i = 0; i < 100; ++i) relay.FromClient(chunk);
+  relay.FromClient("\r\nlook\r\n");
+  ASSERT_EQ(host.lines.size(), 2U);
+  EXPECT_EQ(host.lines[0], std::string(kMaxTypedLine, 'x'));
+  EXPECT_EQ(host.lines[1], "look");
+  EXPECT_NE(relay.client_output().find("was cut"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vesk
