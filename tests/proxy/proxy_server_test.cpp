@@ -3,12 +3,14 @@
 #include "proxy/proxy_server.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "filter/chunk_filter.h"
 #include "host/memory_settings_store.h"
 #include "loopback_client.h"
 #include "plugin/vesk_plugin.h"
@@ -344,6 +347,84 @@ TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   EXPECT_EQ(during, other_before);
   EXPECT_TRUE(WaitEnds(*other, "> for the other\r\n> "));
   EXPECT_TRUE(WaitEnds(*client, "> for this one\r\n> "));
+}
+
+TEST_F(ProxyServerTest, LogsTheCaptureWindowInTheLogFolder) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vesk-proxy-log-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  TearDown();
+  store_.Put("Korvath Communication Parser", "Default", "SaveVeskToDisk", "1");
+  store_.Put("Korvath Communication Parser", "Default", "LogToFilename", "vlog");
+  host_.reset();
+  host_ = std::make_unique<ProxyHost>(
+      ProxyHostConfig{LoadCommandDefinitions(VESK_COMMAND_FILE), '#', std::nullopt, folder, false},
+      store_, user_interface_, files_,
+      [this](const std::string& message) { reports_.push_back(message); });
+  server_ = std::make_unique<ProxyServer>(*host_, vesk::GameServer{"127.0.0.1", game_.port()});
+  QString error;
+  ASSERT_TRUE(server_->Listen({"127.0.0.1", 0}, &error));
+  const auto client = Connect(1);
+  game_.peer(0).Send("> Ann chats 'logged'\r\nb\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "> b\r\n> "));
+  std::ifstream log(folder / "vlog.txt", std::ios::binary);
+  const std::string logged{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_NE(logged.find("Ann chats 'logged'\r\n"), std::string::npos) << logged;
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ProxyServerTest, NeverRecordsAPassphraseInTheClear) {
+  store_.Put("Korvath Communication Parser", "Default", "BufferDumpingEnabled", "1");
+  const auto client = Connect(1);
+  game_.peer(0).Send("> Passphrase: \xFF\xFB\x01");
+  ASSERT_TRUE(WaitFor([&] { return host_->plugin().slot(0).EchoOff; }));
+  client->Send("hunter2\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "hunter2\r\n"; }));
+  game_.peer(0).Send("\xFF\xFC\x01\r\nWelcome.\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "Welcome.\r\n> "));
+  const SessionSlot& slot = host_->plugin().slot(0);
+  EXPECT_EQ(slot.DebugText.find("hunter2"), std::string::npos) << slot.DebugText;
+  for (const std::string& report : reports_) EXPECT_EQ(report.find("hunter2"), std::string::npos);
+  EXPECT_EQ(captured_.find("hunter2"), std::string::npos);
+}
+
+// The host's side of a session without sockets: a relay that only collects.
+class QuietRelayHost : public TelnetRelay::Host {
+ public:
+  void FilterGameText(std::string& /*text*/) override {}
+  std::string_view HeldBackText() override { return {}; }
+  void TypedLine(const std::string& /*line*/) override {}
+};
+
+TEST_F(ProxyServerTest, SendsTheWelcomeLinkAsMxpOnlyToAClientThatAgreed) {
+  for (const bool agreed : {false, true}) {
+    QuietRelayHost quiet;
+    TelnetRelay relay(quiet);
+    if (agreed) relay.FromClient("\xFF\xFD\x5B");
+    const std::int32_t handle = host_->OpenSession(relay, "test", "127.0.0.1", 4000);
+    host_->Connected(handle);
+    const std::string& shown = relay.client_output();
+    EXPECT_EQ(shown.find("Click here (#veskoff) to unload") != std::string::npos, !agreed) << shown;
+    EXPECT_EQ(shown.find("\x1b[1z<send hint='#veskoff' href='turnoffvesk'>here</send>\x1b[0z") !=
+                  std::string::npos,
+              agreed)
+        << shown;
+    host_->Disconnected(handle);
+    host_->CloseSession(handle);
+  }
+}
+
+TEST_F(ProxyServerTest, ALineWithoutEndKeepsItsSessionAndOthersGoing) {
+  const auto flooded = Connect(1);
+  const auto other = Connect(2);
+  const std::string endless(8 * 1024 * 1024, 'x');
+  game_.peer(0).Send("> " + endless);
+  game_.peer(1).Send("> still here\r\n> ");
+  EXPECT_TRUE(WaitEnds(*other, "still here\r\n> "));
+  // What the filter holds back of it stays within its bound; the rest is shown.
+  EXPECT_TRUE(
+      WaitFor([&] { return flooded->received().size() + kMaxHeldBackText >= endless.size(); }));
 }
 
 }  // namespace
