@@ -10,6 +10,7 @@
 #include "proxy/client_lines.h"
 #include "proxy/rate_pacer.h"
 #include "proxy/tcp_listen.h"
+#include "proxy/telnet_stream.h"
 
 namespace vesk {
 namespace {
@@ -20,16 +21,53 @@ constexpr std::size_t kBlockBytes = 16 * 1024;
 // How often a paced client's budget is looked at.
 constexpr int kPaceTickMs = 10;
 
+// A telnet command from a client, as "DO 1" or "SB 31 (4 bytes)"; empty for
+// the events that are not commands.
+std::string DescribeCommand(const telnet_event_t& event) {
+  switch (event.type) {
+    case TELNET_EV_WILL:
+      return "WILL " + std::to_string(event.neg.telopt);
+    case TELNET_EV_WONT:
+      return "WONT " + std::to_string(event.neg.telopt);
+    case TELNET_EV_DO:
+      return "DO " + std::to_string(event.neg.telopt);
+    case TELNET_EV_DONT:
+      return "DONT " + std::to_string(event.neg.telopt);
+    case TELNET_EV_IAC:
+      return "IAC " + std::to_string(event.iac.cmd);
+    case TELNET_EV_SUBNEGOTIATION:
+      return "SB " + std::to_string(event.sub.telopt) + " (" + std::to_string(event.sub.size) +
+             " bytes)";
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
+// What a client sends is telnet: its text is cut into lines, its commands
+// are reported apart from the text, and none is answered (a log cannot).
 struct LogServer::Client {
   Client(int client_number, QTcpSocket* client_socket,
-         const std::function<void(std::string_view)>& line)
-      : number(client_number), socket(client_socket), lines(line) {}
+         const std::function<void(std::string_view)>& line,
+         const std::function<void(const std::string&)>& command)
+      : number(client_number),
+        socket(client_socket),
+        lines(line),
+        telnet(
+            [this, command](const telnet_event_t& event) {
+              if (event.type == TELNET_EV_DATA) {
+                lines.Feed(std::string_view(event.data.buffer, event.data.size));
+              } else if (const std::string described = DescribeCommand(event); !described.empty()) {
+                command(described);
+              }
+            },
+            [](std::string_view) {}) {}
 
   int number;
   QTcpSocket* socket;
   ClientLines lines;
+  TelnetStream telnet;
   std::ifstream log;
   std::uint64_t sent = 0;
   bool finished = false;
@@ -57,9 +95,14 @@ void LogServer::Accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     const int number = next_number_++;
     const std::string name = "client " + std::to_string(number);
-    auto client = std::make_unique<Client>(number, socket, [this, name](std::string_view line) {
-      output_.client_line(name + ": " + EscapeForTerminal(line));
-    });
+    auto client = std::make_unique<Client>(
+        number, socket,
+        [this, name](std::string_view line) {
+          output_.client_line(name + ": " + EscapeForTerminal(line));
+        },
+        [this, name](const std::string& command) {
+          output_.client_line(name + " telnet: " + command);
+        });
     Client& added = *client;
     clients_.push_back(std::move(client));
     output_.note(
@@ -68,7 +111,8 @@ void LogServer::Accept() {
 
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &added] {
       const QByteArray data = socket->readAll();
-      added.lines.Feed(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+      added.telnet.Receive(
+          std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, &added] { Remove(added); });
     added.log.open(log_, std::ios::binary);

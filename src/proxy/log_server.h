@@ -21,7 +21,7 @@ class LogServer {
  public:
   struct Output {
     // Each line a client sends, as "client N: TEXT" with TEXT escaped for a
-    // terminal.
+    // terminal, and each telnet command, as "client N telnet: DO 1".
     std::function<void(const std::string&)> client_line;
     // Connections, ends of the log, disconnections and failures, one line
     // each, without line end.

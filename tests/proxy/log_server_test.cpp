@@ -74,23 +74,26 @@ TEST_F(LogServerTest, EachClientGetsTheWholeLogByteForByte) {
   }
 }
 
-TEST_F(LogServerTest, PrintsEachLineAClientSendsMarkedWithTheClient) {
+TEST_F(LogServerTest, PrintsEachLineAndTelnetCommandAClientSendsMarkedWithTheClient) {
   StartServer("Welcome\r\n", 0);
   LoopbackClient one(server_->serverPort());
   ASSERT_TRUE(one.WaitReceived(9));
   LoopbackClient two(server_->serverPort());
   ASSERT_TRUE(two.WaitReceived(9));
   one.Send("\xff\xfd\x01look\r\nsay hi");
-  ASSERT_TRUE(WaitFor([&] { return lines_.size() == 1; }));
-  two.Send("north\n");
   ASSERT_TRUE(WaitFor([&] { return lines_.size() == 2; }));
-  one.Send(" there\r");
+  two.Send("north\n");
   ASSERT_TRUE(WaitFor([&] { return lines_.size() == 3; }));
-  one.Send(std::string("\0quit", 5));
+  one.Send(" there\r");
+  ASSERT_TRUE(WaitFor([&] { return lines_.size() == 4; }));
+  // A data byte 255 (IAC IAC), then a subnegotiation (NAWS) inside the line.
+  one.Send(std::string("\0qu\xff\xffit\xff\xfa\x1f\x00\x50\x00\x18\xff\xf0!", 17));
   one.Close();
   ASSERT_TRUE(WaitFor([&] { return server_->client_count() == 1; }));
-  EXPECT_EQ(lines_, (std::vector<std::string>{"client 1: \\xFF\\xFD\\x01look", "client 2: north",
-                                              "client 1: say hi there", "client 1: quit"}));
+  EXPECT_EQ(lines_,
+            (std::vector<std::string>{"client 1 telnet: DO 1", "client 1: look", "client 2: north",
+                                      "client 1: say hi there", "client 1 telnet: SB 31 (4 bytes)",
+                                      "client 1: qu\\xFFit!"}));
   EXPECT_EQ(notes_.back(), "client 1 disconnected");
   EXPECT_EQ(notes_.front().rfind("client 1 connected from 127.0.0.1:", 0), 0u) << notes_.front();
 }

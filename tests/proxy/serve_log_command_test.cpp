@@ -2,14 +2,13 @@
 // stopped by the test.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "loopback_client.h"
+#include "vesk_program.h"
 
 namespace vesk {
 namespace {
@@ -17,56 +16,18 @@ namespace {
 using testing::LoopbackClient;
 using testing::WaitFor;
 
-const QString kVesk = QStringLiteral(VESK_BINARY);
 const QString kSampleLog = QStringLiteral(VESK_SAMPLE_LOG);
 
-class ServeLogProgram {
+// "vesk serve-log ARGS".
+class ServeLogProgram : public testing::VeskProgram {
  public:
-  explicit ServeLogProgram(const QStringList& args) {
-    process_.start(kVesk, QStringList{QStringLiteral("serve-log")} + args);
-  }
-  ~ServeLogProgram() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(testing::kWaitMs);
-    }
-  }
+  explicit ServeLogProgram(const QStringList& args)
+      : VeskProgram(QStringList{QStringLiteral("serve-log")} + args) {}
 
   // The port of the start line "vesk serve-log: playing LOG on 127.0.0.1:PORT".
   quint16 WaitForPort() {
-    const QRegularExpression start(QStringLiteral("playing .* on 127\\.0\\.0\\.1:(\\d+)\\n"));
-    QRegularExpressionMatch match;
-    WaitFor([&] {
-      err_ += process_.readAllStandardError();
-      match = start.match(QString::fromLocal8Bit(err_));
-      return match.hasMatch() || process_.state() == QProcess::NotRunning;
-    });
-    return match.hasMatch() ? static_cast<quint16>(match.captured(1).toUInt()) : 0;
+    return VeskProgram::WaitForPort(QStringLiteral("playing .* on 127\\.0\\.0\\.1:(\\d+)\\n"));
   }
-
-  bool WaitForOutput(const QString& text) {
-    return WaitFor([&] {
-      out_ += process_.readAllStandardOutput();
-      return out_.contains(text.toUtf8());
-    });
-  }
-
-  // Exit status, or -1 when it did not end in time or crashed.
-  int WaitForExit() {
-    if (!process_.waitForFinished(testing::kWaitMs)) return -1;
-    err_ += process_.readAllStandardError();
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-
-  void Signal(int signal_number) {
-    ::kill(static_cast<pid_t>(process_.processId()), signal_number);
-  }
-  std::string err() const { return err_.toStdString(); }
-
- private:
-  QProcess process_;
-  QByteArray err_;
-  QByteArray out_;
 };
 
 std::string ReadSampleLog() {
