@@ -97,7 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"LongCommandChar",
                     {"127.0.0.1:4000", "--command-char", "##"},
                     "--command-char needs one visible character"},
-        RefusalCase{"UnknownOption", {"127.0.0.1:4000", "--fast"}, "unknown option --fast"}),
+        RefusalCase{"UnknownOption", {"127.0.0.1:4000", "--fast"}, "unknown option --fast"},
+        RefusalCase{"ListenOnAName",
+                    {"127.0.0.1:4000", "--listen", "somewhere.example:4000"},
+                    "--listen: to listen on anything but this machine, write the address out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProxyCommandTest, APortInUseIsOneMessageAndExitTwo) {

@@ -349,6 +349,16 @@ TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   EXPECT_TRUE(WaitEnds(*client, "> for this one\r\n> "));
 }
 
+TEST_F(ProxyServerTest, WithoutADisplayTheDialogIsToldToTheClient) {
+  const auto client = Connect(1);
+  const SessionSlot before = host_->plugin().slot(0);
+  client->Send("#vesksetup\r\n");
+  EXPECT_TRUE(
+      WaitEnds(*client, "the settings stay as they are. 'vesk settings' changes them.\r\n"));
+  EXPECT_EQ(host_->plugin().slot(0).Settings, before.Settings);
+  EXPECT_TRUE(game_.peer(0).received.empty());
+}
+
 TEST_F(ProxyServerTest, LogsTheCaptureWindowInTheLogFolder) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vesk-proxy-log-" + std::to_string(::getpid()));
