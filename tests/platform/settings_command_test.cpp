@@ -15,6 +15,7 @@
 #include "platform/qt_settings_store.h"
 #include "platform/qt_user_interface.h"
 #include "platform/settings_dialog_view.h"
+#include "settings/persistence.h"
 #include "settings/settings_form.h"
 #include "temp_directory.h"
 
@@ -183,8 +184,18 @@ TEST_F(SettingsCommandTest, DialogEditsAreSavedForTheProfile) {
   EXPECT_EQ(Stored("Mage", "LogToFilename"), "day");
   EXPECT_EQ(Stored("Mage", "TimeStampFormat"), "c");
   EXPECT_EQ(Stored("Default", "TellGag"), "<none>");
-  // Every key is written, as the plugin writes them.
+  // Every key is written, as the plugin writes them: the two the section
+  // held stay where they were, the others follow in the keys' order.
   const std::string content = ReadWholeFile(File());
+  EXPECT_TRUE(content.starts_with("[Mage]\nLogToFilename=day\nSaveVeskToDisk=1\n")) << content;
+  std::size_t last = 0;
+  for (const SettingKey& key : SettingKeys()) {
+    if (key.name == "LogToFilename" || key.name == "SaveVeskToDisk") continue;
+    const std::size_t at = content.find("\n" + std::string(key.name) + "=");
+    ASSERT_NE(at, std::string::npos) << key.name;
+    EXPECT_GT(at, last) << key.name;
+    last = at;
+  }
   for (const char* key : {"BufferDumpingEnabled=0", "ParsingOnAtConnect=1", "SpecialsCapture=0",
                           "NarrateCapture=1"}) {
     EXPECT_NE(content.find(key), std::string::npos) << key;
