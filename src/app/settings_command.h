@@ -29,11 +29,14 @@ std::string SettingsCommandUsage();
 // user's default one. Names and values are UTF-8 on the command line and
 // characters U+0000 to U+00FF in the store. Writes results to `out`, warnings
 // and errors to `err`. Returns 0 on success, 1 when the store could not be
-// written, 2 for a usage error or when the dialog cannot be shown.
+// read or written (a path that is no regular file, a file with a line that
+// cannot be read) or --show could not be written to `out`, 2 for a usage
+// error (an empty profile name among them) or when the dialog cannot be
+// shown (DisplayAvailable()).
 int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const DialogInterfaceFactory& make_dialog_interface);
 
-// The same with the Qt dialog when a display is available.
+// The same with the Qt dialog where a window can be seen (DisplayAvailable()).
 int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace vesk

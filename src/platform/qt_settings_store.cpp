@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/locked_file.h"
 #include "platform/store_names.h"
 #include "plugin/platform_error.h"
@@ -11,12 +13,18 @@ namespace vesk {
 
 namespace {
 
+// Names every line that cannot be read, up to a screenful.
 std::string ProblemsText(const std::filesystem::path& file,
                          const std::vector<IniProblem>& problems) {
+  constexpr std::size_t kNamed = 10;
+  const std::size_t named = std::min(problems.size(), kNamed);
   std::string text = "The settings file " + file.string() + " cannot be read at ";
-  for (std::size_t i = 0; i < problems.size(); ++i) {
-    if (i > 0) text += i + 1 == problems.size() ? " and " : ", ";
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) text += i + 1 == named && named == problems.size() ? " and " : ", ";
     text += "line " + std::to_string(problems[i].line) + " (" + problems[i].what + ")";
+  }
+  if (named < problems.size()) {
+    text += " and " + std::to_string(problems.size() - named) + " more lines";
   }
   return text;
 }

@@ -314,6 +314,18 @@ TEST_F(QtSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverO
   EXPECT_EQ(warnings_.size(), 1u);
 }
 
+TEST_F(QtSettingsStoreTest, AFileOfManyBrokenLinesIsReportedInOneMessageOfTen) {
+  std::string content = "[Default]\n";
+  for (int i = 0; i < 25; ++i) content += "broken\n";
+  WriteWholeFile(File(), content);
+  Open();
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("line 2 (neither"), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find(", line 11 (neither"), std::string::npos) << warnings_[0];
+  EXPECT_EQ(warnings_[0].find("line 12 "), std::string::npos) << warnings_[0];
+  EXPECT_NE(warnings_[0].find(" and 15 more lines: "), std::string::npos) << warnings_[0];
+}
+
 TEST_F(QtSettingsStoreTest, EveryStoreOnAMalformedFileRefusesIt) {
   const std::string content = "[Default]\nTellGag=1\nbroken line\n";
   WriteWholeFile(File(), content);

@@ -3,10 +3,12 @@
 #include "app/settings_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <sstream>
 
 #include "app/input_error.h"
@@ -15,6 +17,7 @@
 #include "platform/qt_settings_store.h"
 #include "platform/qt_user_interface.h"
 #include "platform/settings_dialog_view.h"
+#include "settings/persistence.h"
 #include "settings/settings_form.h"
 #include "temp_directory.h"
 
@@ -183,8 +186,18 @@ TEST_F(SettingsCommandTest, DialogEditsAreSavedForTheProfile) {
   EXPECT_EQ(Stored("Mage", "LogToFilename"), "day");
   EXPECT_EQ(Stored("Mage", "TimeStampFormat"), "c");
   EXPECT_EQ(Stored("Default", "TellGag"), "<none>");
-  // Every key is written, as the plugin writes them.
+  // Every key is written, as the plugin writes them: the two the section
+  // held stay where they were, the others follow in the keys' order.
   const std::string content = ReadWholeFile(File());
+  EXPECT_TRUE(content.starts_with("[Mage]\nLogToFilename=day\nSaveVeskToDisk=1\n")) << content;
+  std::size_t last = 0;
+  for (const SettingKey& key : SettingKeys()) {
+    if (key.name == "LogToFilename" || key.name == "SaveVeskToDisk") continue;
+    const std::size_t at = content.find("\n" + std::string(key.name) + "=");
+    ASSERT_NE(at, std::string::npos) << key.name;
+    EXPECT_GT(at, last) << key.name;
+    last = at;
+  }
   for (const char* key : {"BufferDumpingEnabled=0", "ParsingOnAtConnect=1", "SpecialsCapture=0",
                           "NarrateCapture=1"}) {
     EXPECT_NE(content.find(key), std::string::npos) << key;
@@ -230,6 +243,35 @@ TEST_F(SettingsCommandTest, FileThatCannotBeWrittenFailsTheCommand) {
   const std::string file = (directory_.path() / "blocker" / "settings.ini").string();
   EXPECT_EQ(RunSettingsCommand({"--settings", file, "--set", "TellGag=1"}, out_, err_, nullptr), 1);
   EXPECT_NE(err_.str().find("cannot be written"), std::string::npos) << err_.str();
+}
+
+TEST_F(SettingsCommandTest, APathThatIsNoRegularFileIsRefusedWithOneMessage) {
+  const auto fifo = directory_.path() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto folder = directory_.path() / "folder";
+  std::filesystem::create_directory(folder);
+  for (const std::filesystem::path& path : {std::filesystem::path("/dev/null"), fifo, folder}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--set", "TellGag=1"}, {"--show"}, {"--profile", "Mage"}}) {
+      SCOPED_TRACE(path.string() + " " + args.front());
+      std::vector<std::string> all = {"--settings", path.string()};
+      all.insert(all.end(), args.begin(), args.end());
+      std::ostringstream out;
+      std::ostringstream err;
+      const auto dialog = []() -> std::unique_ptr<UserInterface> {
+        return std::make_unique<ScriptedDialog>([](Settings&) {});
+      };
+      EXPECT_EQ(RunSettingsCommand(all, out, err, dialog), 1);
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(err.str().find("vesk settings: The settings file " + path.string() + " is a "), 0u)
+          << err.str();
+      const std::string said = err.str();
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+  }
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
 }
 
 TEST_F(SettingsCommandTest, TheVariableNamesTheFileWhenNoOptionDoes) {
