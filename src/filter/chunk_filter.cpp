@@ -14,10 +14,10 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // lines that wait chunk after chunk cost nothing per chunk.
   const char* const front = text.rest().data();
   // Scans that go on where an earlier one stopped, instead of starting
-  // afresh: that of the held-back unfinished line, and that of the text
-  // after a prompt, of which a scan has already found the front to hold no
-  // line end. Without them, text that brings prompt after prompt would be
-  // searched again for its line end after each one.
+  // afresh: that of the held-back unfinished line, and that of a line's rest
+  // after a prompt, which a scan has already found to hold no line end.
+  // Without them, a line that brings prompt after prompt would be searched
+  // again for its line end after each one.
   struct Resume {
     const char* at = nullptr;  // where the text that was scanned starts
     std::size_t scanned = 0;   // how much of it holds no line end
@@ -61,17 +61,19 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                               : ScanLineEnd(rest, text.consumed());
     const std::size_t end = scan.end;
     if (end == 0) {
-      last_scan = scan;
       // With no line end the scan went over all of the rest, so it knows
-      // whether a bare return may stand in it.
-      const std::size_t prompt = PromptLength(rest, scan.has_bare_return);
-      if (prompt == 0) break;
-      end_block(rest.substr(0, prompt));
-      text.Consume(prompt);
-      // What follows the prompt holds no line end either; what the scan saw
-      // may have stood in the prompt, which errs on the safe side.
-      after_prompt = {text.rest().data(), rest.size() - prompt, scan};
-      continue;
+      // whether a bare return may stand in it. Text that follows a prompt
+      // taken from its front holds no line end either, so prompt after
+      // prompt is taken without a scan; what the scan saw may have stood in
+      // a prompt taken, which errs on the safe side.
+      last_scan = scan;
+      for (std::string_view unfinished = rest;; unfinished = text.rest()) {
+        const std::size_t prompt = PromptLength(unfinished, scan.has_bare_return);
+        if (prompt == 0) break;
+        end_block(unfinished.substr(0, prompt));
+        text.Consume(prompt);
+      }
+      break;
     }
     const auto [line, taken, crlf_follows] = CutLineAt(rest, end, scan.has_bare_return);
 

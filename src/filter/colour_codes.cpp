@@ -2,41 +2,35 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "filter/byte_scan.h"
 
 namespace vesk {
 
 namespace {
 
 // Writes `text` without its short colour sequences to `out`, which has room
-// for all of `text`, and returns the length written. Where the processor
-// can, 16 characters at a time are copied and searched for an ESC; as the
-// output never runs ahead of the input, each store stays inside `out`.
+// for all of `text`, and returns the length written. 16 characters at a time
+// are copied and searched for an ESC; as the output never runs ahead of the
+// input, each copy stays inside `out`.
 std::size_t StripInto(std::string_view text, char* out) {
+  using byte_scan::kBlock;
   const char* const data = text.data();
   const std::size_t size = text.size();
   char* put = out;
   std::size_t i = 0;
   while (i < size) {
-#if defined(__SSE2__)
-    if (i + 16 <= size) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(put), bytes);
-      const unsigned escapes =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kESC))));
+    if (i + kBlock <= size) {
+      byte_scan::CopyBlock(put, data + i);
+      const unsigned escapes = byte_scan::Matches(data + i, kESC);
       if (escapes == 0) {
-        i += 16;
-        put += 16;
+        i += kBlock;
+        put += kBlock;
         continue;
       }
-      const unsigned first = static_cast<unsigned>(__builtin_ctz(escapes));
+      const unsigned first = byte_scan::FirstOf(escapes);
       i += first;
       put += first;
-    } else
-#endif
-    {
+    } else {
       // The last few characters: up to the next ESC in one copy.
       const void* found = std::memchr(data + i, kESC, size - i);
       const std::size_t esc = found == nullptr ? size : static_cast<const char*>(found) - data;

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "filter/byte_scan.h"
 
 namespace vesk {
 
@@ -24,26 +22,18 @@ inline constexpr char kIac = '\xFF';
 // chunk passes here: a small one is looked at 16 characters at a time
 // without a call, a large one by the library's search.
 inline bool HoldsIac(std::string_view text) {
+  using byte_scan::kBlock;
   const char* const data = text.data();
   const std::size_t size = text.size();
   if (size > 128) return text.find(kIac) != std::string_view::npos;
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  if (size >= 16) {
-    const __m128i iac = _mm_set1_epi8(kIac);
-    __m128i seen = _mm_setzero_si128();
-    for (; at + 16 <= size; at += 16) {
-      seen = _mm_or_si128(
-          seen, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), iac));
+  if (size >= kBlock) {
+    for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
+      if (byte_scan::Matches(data + at, kIac) != 0) return true;
     }
     // The last few characters: the text's last 16 once more.
-    seen = _mm_or_si128(
-        seen,
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size - 16)), iac));
-    return _mm_movemask_epi8(seen) != 0;
+    return byte_scan::Matches(data + size - kBlock, kIac) != 0;
   }
-#endif
-  for (; at < size; ++at) {
+  for (std::size_t at = 0; at < size; ++at) {
     if (data[at] == kIac) return true;
   }
   return false;

@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "filter/byte_scan.h"
 
 namespace vesk {
 
@@ -61,51 +59,39 @@ namespace line_end_detail {
 
 // The index of the first LF or CR of `text` at or after `from`, or its size;
 // `escape` is set when an ESC stands on the way. Every byte the game sends
-// passes here, so it looks at 16 bytes at a time where the processor can,
-// the last few too when `readable_before` characters in front of `text` may
-// be read with them.
+// passes here, so it looks at 16 bytes at a time, the last few too when
+// `readable_before` characters in front of `text` may be read with them.
 inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bool& escape,
                                      std::size_t readable_before) {
+  using byte_scan::kBlock;
   constexpr char kEscape = '\x1b';
   const char* const data = text.data();
   const std::size_t size = text.size();
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8(kLF);
-  const __m128i cr = _mm_set1_epi8(kCR);
-  const __m128i esc = _mm_set1_epi8(kEscape);
-  for (; from + 16 <= size; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const unsigned breaks = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
-    const unsigned escapes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, esc)));
-    if (breaks != 0) {
-      const unsigned first = static_cast<unsigned>(__builtin_ctz(breaks));
-      if ((escapes & ((1u << first) - 1)) != 0) escape = true;
-      return from + first;
+  // The index in the block at `block` of its first break after the first
+  // `skip` characters, which were looked at already; kBlock when there is
+  // none.
+  const auto look = [&escape](const char* block, unsigned skip) -> unsigned {
+    const unsigned breaks = byte_scan::MatchesEither(block, kLF, kCR) >> skip << skip;
+    const unsigned escapes = byte_scan::Matches(block, kEscape) >> skip << skip;
+    if (breaks == 0) {
+      if (escapes != 0) escape = true;
+      return kBlock;
     }
-    if (escapes != 0) escape = true;
+    const unsigned first = byte_scan::FirstOf(breaks);
+    if (byte_scan::Below(escapes, first) != 0) escape = true;
+    return first;
+  };
+  for (; from + kBlock <= size; from += kBlock) {
+    const unsigned first = look(data + from, 0);
+    if (first != kBlock) return from + first;
   }
-  if (from < size && size + readable_before >= 16) {
+  if (from < size && size + readable_before >= kBlock) {
     // Fewer than 16 characters are left: look at the 16 that end the text,
     // leaving out those before `from`, which were looked at already or lie
     // in front of the text.
-    const std::ptrdiff_t base = static_cast<std::ptrdiff_t>(size) - 16;
-    const auto skip = static_cast<unsigned>(static_cast<std::ptrdiff_t>(from) - base);
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + base));
-    const unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                                _mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)))) >>
-                            skip;
-    const unsigned escapes =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, esc))) >> skip;
-    if (breaks != 0) {
-      const unsigned first = static_cast<unsigned>(__builtin_ctz(breaks));
-      if ((escapes & ((1u << first) - 1)) != 0) escape = true;
-      return from + first;
-    }
-    if (escapes != 0) escape = true;
-    return size;
+    const unsigned first = look(data + size - kBlock, static_cast<unsigned>(from + kBlock - size));
+    return first != kBlock ? size - kBlock + first : size;
   }
-#endif
   for (; from < size; ++from) {
     const char c = data[from];
     if (c == kLF || c == kCR) return from;

@@ -59,6 +59,22 @@ std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return);
 // search for a bare-return mark when no other prompt starts the text.
 inline std::size_t PromptLength(std::string_view text, bool holds_bare_return) {
   if (text.empty() || (!holds_bare_return && !MayStartPrompt(text.front()))) return 0;
+  // A text that starts with a bare-return mark, as each prompt of a flood of
+  // bare returns does, starts with no other prompt.
+  if (text.size() >= 3 && text[0] == '\r' && text[1] == '\0') {
+    switch (text[2]) {
+      case ' ':
+      case '-':
+      case '=':
+      case '+':
+      case '*':
+        return 3;
+      case '\r':
+        return 2;
+      default:
+        break;
+    }
+  }
   return PromptLengthSlow(text, holds_bare_return);
 }
 

@@ -1,5 +1,6 @@
 #include "filter/prompt_block.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "filter/line_end.h"
@@ -9,12 +10,11 @@ namespace vesk {
 
 void WorkingText::ReplaceFront(std::size_t count, std::string_view line_rest) {
   const std::size_t length = line_rest.size() + kCRLF.size();
-  if (length > count) {
-    text_.replace(start_, count, std::string(line_rest).append(kCRLF));
-    return;
-  }
-  // A prompt is at least two characters long, so the rest of its line and a
-  // CR LF always fit where the line and its line end stood.
+  // A prompt is at least two characters long, and a line end at most two,
+  // or none when a CR after a bare return joined the line: so the rest of a
+  // prompt line and a CR LF always fit where the line and its line end
+  // stood, and nothing is moved but that rest.
+  assert(length <= count);
   const std::size_t new_start = start_ + count - length;
   char* destination = text_.data() + new_start;
   std::memmove(destination, line_rest.data(), line_rest.size());

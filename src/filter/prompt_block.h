@@ -70,7 +70,8 @@ class WorkingText {
   void Consume(std::size_t count) { start_ += count; }
 
   // Replaces the first `count` characters with `line_rest` followed by CR LF.
-  // `line_rest` may lie inside those characters.
+  // `line_rest` may lie inside those characters, and with its CR LF must not
+  // be longer than they are, as the rest of a prompt line never is.
   void ReplaceFront(std::size_t count, std::string_view line_rest);
 
   // Puts `block` back in front of the text and leaves `block` empty.
