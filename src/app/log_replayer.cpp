@@ -70,7 +70,8 @@ class LogReplay {
         reporter_(streams.messages),
         host_(reporter_),
         user_interface_(reporter_),
-        files_(reporter_) {
+        files_(reporter_),
+        count_lines_(WantsSummary(options, streams)) {
     const std::string application(kDisplayName);
     for (const auto& [key, value] : options.settings)
       memory_store_.Put(application, "Default", key, value);
@@ -100,7 +101,7 @@ class LogReplay {
 
   void Chunk(std::string& chunk) {
     summary_.bytes_in += chunk.size();
-    lines_in_.Feed(chunk);
+    if (count_lines_) lines_in_.Feed(chunk);
     // A failed event leaves the chunk as it came, and the host shows that.
     Event("MUDInput", [this, &chunk] { plugin_->IzMUDPlugin_MUDInput(kSession, chunk); });
     output_.Write(chunk);
@@ -109,7 +110,7 @@ class LogReplay {
     if (flush_each_chunk_) output_.Flush();
     // Counted once written, so that the summary never claims a line that a
     // failed write lost.
-    lines_shown_.Feed(chunk);
+    if (count_lines_) lines_shown_.Feed(chunk);
   }
 
   void Close() {
@@ -181,6 +182,9 @@ class LogReplay {
   RecordingDumpFileWriter files_;
   std::unique_ptr<VeskPlugin> plugin_;
   bool flush_each_chunk_ = ::isatty(streams_.output) != 0;
+  // Line ends are counted only for a summary that is shown: every byte of
+  // the log and of the main window passes the counter.
+  bool count_lines_ = false;
   ReplaySummary summary_;
   std::set<std::string> reported_;
   LineCounter lines_in_;
