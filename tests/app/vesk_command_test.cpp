@@ -275,6 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "vesk: --capture stdout.bin: is the same file as standard output\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(VeskCommandTest, TheSummaryCountsWhatWasShownAndRemoved) {
+  WriteWholeFile(Path("game.log"), NarrationLog(3) + "You say 'hi'\r\n> ");
+  const Outcome quiet = Run({"replay", "--capture", "/dev/null", "game.log"});
+  EXPECT_EQ(quiet.exit_status, 0);
+  EXPECT_EQ(quiet.err, "");
+  const Outcome outcome = Run({"replay", "--summary", "--capture", "/dev/null", "game.log"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.err,
+            "vesk: 97 bytes, 4 lines in; 1 shown, 3 removed (gagged or blank); 3 captured\n");
+  EXPECT_TRUE(outcome.out.ends_with("You say 'hi'\r\n> ")) << outcome.out;
+}
+
 TEST_F(VeskCommandTest, AFailedEventIsNamedAndTheReplayExitsWithOne) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
   WriteWholeFile(Path("plain"), "a file where a folder should be");
