@@ -214,7 +214,9 @@ class ChunkReader {
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // Small enough to stay in a core's own cache between the system's copy
+  // into it and the copies out of it into chunks.
+  static constexpr std::size_t kBlock = std::size_t{1} << 17;
 
   bool Refill() {
     for (;;) {
