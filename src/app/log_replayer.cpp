@@ -78,6 +78,7 @@ class LogReplay {
     if (options.profile) user_store_ = OpenUserStore(options, streams.messages);
     host_.SetClock(options.clock.value_or(LocalTimeNow()));
     if (options.log_dir) host_.SetLogFolder(*options.log_dir);
+    if (*options.log != "-") host_.ProtectFile(*options.log);
     host_.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
     plugin_ = std::make_unique<VeskPlugin>(PluginEnvironment{
         [this] {

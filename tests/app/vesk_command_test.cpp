@@ -305,6 +305,17 @@ TEST_F(VeskCommandTest, AWindowLogThatCannotBeWrittenIsNamedAndTheReplayExitsWit
             "vesk: cannot open the log file missing/Dec2226.txt; the window is not logged\n");
 }
 
+TEST_F(VeskCommandTest, AWindowLogOnTheLogBeingReplayedIsNotStarted) {
+  const std::string log = NarrationLog(3);
+  WriteWholeFile(Path("Dec2226.txt"), log);
+  const Outcome outcome = Run({"replay", "--clock", "2026-12-22T14:05:09", "--set",
+                               "SaveVeskToDisk=1", "--capture", "/dev/null", "Dec2226.txt"});
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.err,
+            "vesk: the log file Dec2226.txt is an input of this run; the window is not logged\n");
+  EXPECT_EQ(ReadWholeFile(Path("Dec2226.txt")), log);
+}
+
 TEST_F(VeskCommandTest, ALogReplayWritesWindowLogsToTheLogFolderAndNamesThem) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
   fs::create_directory(Path("logs"));
