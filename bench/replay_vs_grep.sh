@@ -3,7 +3,8 @@
 # same log: grep -v drops every line that holds one of the channel phrases,
 # vesk filters the log as the plugin does in a session. Both read a generated
 # log and write their output to files, alternately, several times; the script
-# prints the median wall times and how many times as fast vesk is.
+# prints the median wall times and how many times as fast vesk is. Outputs go
+# to a temporary folder (TMPDIR=/dev/shm keeps the disk out of it).
 #
 #   bench/replay_vs_grep.sh [BUILD_DIR]     (default build/release)
 #   BYTES=100000000 RUNS=7 bench/replay_vs_grep.sh
@@ -73,20 +74,27 @@ seconds() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# vesk counts lines for its summary only when it shows one (on a terminal or
+# with --summary); both ways are timed.
 compare() {
   local label=$1
   shift
-  local grep_times=() vesk_times=()
+  local grep_times=() vesk_times=() summary_times=()
   for ((run = 0; run < runs; ++run)); do
     grep_times+=("$(LC_ALL=C seconds grep -a -v -E -f "$work/phrases" "$work/game.log")")
     vesk_times+=("$(seconds "$vesk" replay "$work/game.log" --clock 2026-01-01T00:00:00 \
-      --capture "$work/capture" "$@")")
+      --capture "$work/capture" "$@" 2>/dev/null)")
+    summary_times+=("$(seconds "$vesk" replay "$work/game.log" --clock 2026-01-01T00:00:00 \
+      --capture "$work/capture" --summary "$@" 2>/dev/null)")
   done
-  local grep_median vesk_median
+  local grep_median vesk_median summary_median
   grep_median=$(printf '%s\n' "${grep_times[@]}" | median)
   vesk_median=$(printf '%s\n' "${vesk_times[@]}" | median)
-  printf '%-34s grep %6.3f s   vesk %6.3f s   vesk is %.2fx as fast\n' "$label" \
-    "$grep_median" "$vesk_median" "$(awk -v g="$grep_median" -v v="$vesk_median" 'BEGIN { print g / v }')"
+  summary_median=$(printf '%s\n' "${summary_times[@]}" | median)
+  printf '%s\n  grep %.3f s\n  vesk %.3f s (%.2fx as fast)\n  vesk --summary %.3f s (%.2fx as fast)\n' \
+    "$label" "$grep_median" \
+    "$vesk_median" "$(awk -v g="$grep_median" -v v="$vesk_median" 'BEGIN { print g / v }')" \
+    "$summary_median" "$(awk -v g="$grep_median" -v v="$summary_median" 'BEGIN { print g / v }')"
 }
 
 echo "$bytes bytes of generated game output, median of $runs runs each, alternately"

@@ -70,13 +70,15 @@ class LogReplay {
         reporter_(streams.messages),
         host_(reporter_),
         user_interface_(reporter_),
-        files_(reporter_) {
+        files_(reporter_),
+        count_lines_(WantsSummary(options, streams)) {
     const std::string application(kDisplayName);
     for (const auto& [key, value] : options.settings)
       memory_store_.Put(application, "Default", key, value);
     if (options.profile) user_store_ = OpenUserStore(options, streams.messages);
     host_.SetClock(options.clock.value_or(LocalTimeNow()));
     if (options.log_dir) host_.SetLogFolder(*options.log_dir);
+    if (*options.log != "-") host_.ProtectFile(*options.log);
     host_.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
     plugin_ = std::make_unique<VeskPlugin>(PluginEnvironment{
         [this] {
@@ -100,7 +102,7 @@ class LogReplay {
 
   void Chunk(std::string& chunk) {
     summary_.bytes_in += chunk.size();
-    lines_in_.Feed(chunk);
+    if (count_lines_) lines_in_.Feed(chunk);
     // A failed event leaves the chunk as it came, and the host shows that.
     Event("MUDInput", [this, &chunk] { plugin_->IzMUDPlugin_MUDInput(kSession, chunk); });
     output_.Write(chunk);
@@ -109,7 +111,7 @@ class LogReplay {
     if (flush_each_chunk_) output_.Flush();
     // Counted once written, so that the summary never claims a line that a
     // failed write lost.
-    lines_shown_.Feed(chunk);
+    if (count_lines_) lines_shown_.Feed(chunk);
   }
 
   void Close() {
@@ -181,6 +183,9 @@ class LogReplay {
   RecordingDumpFileWriter files_;
   std::unique_ptr<VeskPlugin> plugin_;
   bool flush_each_chunk_ = ::isatty(streams_.output) != 0;
+  // Line ends are counted only for a summary that is shown: every byte of
+  // the log and of the main window passes the counter.
+  bool count_lines_ = false;
   ReplaySummary summary_;
   std::set<std::string> reported_;
   LineCounter lines_in_;
@@ -210,7 +215,9 @@ class ChunkReader {
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // Small enough to stay in a core's own cache between the system's copy
+  // into it and the copies out of it into chunks.
+  static constexpr std::size_t kBlock = std::size_t{1} << 17;
 
   bool Refill() {
     for (;;) {

@@ -18,6 +18,12 @@ struct LogReplayStreams {
   bool terminal = false;  // messages go to a terminal: progress and summary
 };
 
+// Whether the replay's summary is shown: on a terminal, or when asked for.
+// Without it, the summary's line counts stay 0.
+inline bool WantsSummary(const ReplayOptions& options, const LogReplayStreams& streams) {
+  return streams.terminal || options.summary;
+}
+
 // Runs the log replay of `options` (log mode). Throws InputError, before
 // anything is written, when the log cannot be opened or an output is refused
 // (see OutputFile::Create); OutputError when an output cannot be written,

@@ -84,7 +84,7 @@ int Replay(const std::vector<std::string>& arguments) {
   vesk::LogReplayStreams streams;
   streams.terminal = ::isatty(fileno(stderr)) != 0;
   const vesk::ReplaySummary summary = vesk::ReplayLog(options, streams);
-  if (streams.terminal || options.summary) {
+  if (vesk::WantsSummary(options, streams)) {
     std::fprintf(stderr, "%s\n", vesk::FormatSummary(summary).c_str());
   }
   // Each failed event and window log has been named as it failed.

@@ -27,9 +27,10 @@ using Json = TraceWriter::Json;
 class ScriptRun {
  public:
   ScriptRun(const Script& script, const CommandDefinitions& commands,
-            const std::filesystem::path& log_folder)
+            const std::filesystem::path& log_folder, std::span<const std::filesystem::path> inputs)
       : host_(trace_), user_interface_(trace_), files_(trace_) {
     host_.SetLogFolder(log_folder);
+    for (const auto& input : inputs) host_.ProtectFile(input);
     const std::string application(kDisplayName);
     for (const auto& [section, keys] : script.store) {
       store_.AddSection(application, section);
@@ -102,8 +103,9 @@ class ScriptRun {
 }  // namespace
 
 ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands,
-                        const std::filesystem::path& log_folder) {
-  ScriptRun run(script, commands, log_folder);
+                        const std::filesystem::path& log_folder,
+                        std::span<const std::filesystem::path> inputs) {
+  ScriptRun run(script, commands, log_folder, inputs);
   for (const auto& line : script.lines) run.Run(line);
   return run.Finish();
 }
@@ -132,7 +134,8 @@ std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& optio
     inputs.push_back({"the command file " + command_file.string(), *identity});
   }
   OutputFile trace = OutputFile::Create(options.trace, "--trace " + options.trace.string(), inputs);
-  ScriptOutcome outcome = RunScript(script, commands, options.log_folder);
+  const std::filesystem::path read[] = {options.script, command_file};
+  ScriptOutcome outcome = RunScript(script, commands, options.log_folder, read);
   trace.Write(outcome.trace);
   trace.Commit();
   return std::move(outcome.window_logs);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,12 @@ struct ScriptOutcome {
   std::vector<std::filesystem::path> window_logs;  // the window log files written
 };
 
-// Runs `script`. The host knows the plugin's command words from `commands`
-// and keeps window logs with a relative name in `log_folder` (the current
-// folder when empty).
+// Runs `script`. The host knows the plugin's command words from `commands`,
+// keeps window logs with a relative name in `log_folder` (the current folder
+// when empty) and starts none on one of `inputs`.
 ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands,
-                        const std::filesystem::path& log_folder = {});
+                        const std::filesystem::path& log_folder = {},
+                        std::span<const std::filesystem::path> inputs = {});
 
 struct ScriptReplayOptions {
   std::filesystem::path script;

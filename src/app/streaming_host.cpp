@@ -51,6 +51,10 @@ class StreamingSession final : public HostSession {
     if (id == kLogWindowCommand && !params.empty()) {
       // The host has said so already when the file cannot be opened.
       const std::filesystem::path file = host_.LogPathOf(params.front());
+      if (host_.IsProtected(file)) {
+        log_file_.reset();
+        return;
+      }
       try {
         StartWindowLog(file);
         log_file_ = file;

@@ -32,6 +32,14 @@ std::filesystem::path SimHost::LogPathOf(std::string_view file_name) const {
   return WindowLogPath(file_name, log_folder_);
 }
 
+bool SimHost::IsProtected(const std::filesystem::path& path) const {
+  for (const auto& file : protected_files_) {
+    std::error_code code;
+    if (std::filesystem::equivalent(file, path, code)) return true;
+  }
+  return false;
+}
+
 void SimHost::ShowMudOutput(std::int32_t handle, const std::string& text) {
   SessionAt(handle).pane.text += text;
 }

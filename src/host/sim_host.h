@@ -89,6 +89,11 @@ class SimHost {
   // folder when empty), and where the log named `file_name` lies.
   void SetLogFolder(std::filesystem::path folder) { log_folder_ = std::move(folder); }
   std::filesystem::path LogPathOf(std::string_view file_name) const;
+  // A file that the run reads (a log being replayed, a script): a window log
+  // that names it, by any name or link, is refused with a warning and not
+  // started, since appending to it would change the input.
+  void ProtectFile(std::filesystem::path path) { protected_files_.push_back(std::move(path)); }
+  bool IsProtected(const std::filesystem::path& path) const;
   // The window logs started so far, each once, in the order they were first
   // started.
   const std::vector<std::filesystem::path>& window_logs() const { return window_logs_; }
@@ -172,6 +177,7 @@ class SimHost {
   std::vector<CommandRecord> recorded_commands_;
   std::filesystem::path log_folder_;
   std::vector<std::filesystem::path> window_logs_;
+  std::vector<std::filesystem::path> protected_files_;
   LocalTime clock_ = kDefaultClock;
   FailurePlan failures_;
   CommandDefinitions commands_;

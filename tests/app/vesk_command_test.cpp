@@ -275,6 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "vesk: --capture stdout.bin: is the same file as standard output\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(VeskCommandTest, TheSummaryCountsWhatWasShownAndRemoved) {
+  WriteWholeFile(Path("game.log"), NarrationLog(3) + "You say 'hi'\r\n> ");
+  const Outcome quiet = Run({"replay", "--capture", "/dev/null", "game.log"});
+  EXPECT_EQ(quiet.exit_status, 0);
+  EXPECT_EQ(quiet.err, "");
+  const Outcome outcome = Run({"replay", "--summary", "--capture", "/dev/null", "game.log"});
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.err,
+            "vesk: 97 bytes, 4 lines in; 1 shown, 3 removed (gagged or blank); 3 captured\n");
+  EXPECT_TRUE(outcome.out.ends_with("You say 'hi'\r\n> ")) << outcome.out;
+}
+
 TEST_F(VeskCommandTest, AFailedEventIsNamedAndTheReplayExitsWithOne) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
   WriteWholeFile(Path("plain"), "a file where a folder should be");
@@ -291,6 +303,17 @@ TEST_F(VeskCommandTest, AWindowLogThatCannotBeWrittenIsNamedAndTheReplayExitsWit
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.err,
             "vesk: cannot open the log file missing/Dec2226.txt; the window is not logged\n");
+}
+
+TEST_F(VeskCommandTest, AWindowLogOnTheLogBeingReplayedIsNotStarted) {
+  const std::string log = NarrationLog(3);
+  WriteWholeFile(Path("Dec2226.txt"), log);
+  const Outcome outcome = Run({"replay", "--clock", "2026-12-22T14:05:09", "--set",
+                               "SaveVeskToDisk=1", "--capture", "/dev/null", "Dec2226.txt"});
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.err,
+            "vesk: the log file Dec2226.txt is an input of this run; the window is not logged\n");
+  EXPECT_EQ(ReadWholeFile(Path("Dec2226.txt")), log);
 }
 
 TEST_F(VeskCommandTest, ALogReplayWritesWindowLogsToTheLogFolderAndNamesThem) {

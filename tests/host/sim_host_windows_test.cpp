@@ -88,6 +88,23 @@ TEST_F(SimHostWindowsTest, LogFileThatCannotBeOpenedIsAWarningNamingIt) {
   EXPECT_EQ(observer_.lines[1], "CallCommand window Vesk 101 [" + log.string() + "]");
 }
 
+TEST_F(SimHostWindowsTest, ALogOnAnInputOfTheRunIsNotStarted) {
+  const std::filesystem::path input = directory_ / "game.log";
+  {
+    std::ofstream file(input, std::ios::binary);
+    file << "the game";
+  }
+  std::filesystem::create_hard_link(input, directory_ / "other-name.txt");
+  host_.ProtectFile(input);
+  std::unique_ptr<HostSession> window = application_->Window("Vesk");
+  window->CallCommand(101, {(directory_ / "other-name.txt").string()});
+  window->ShowText("captured\r\n", 7);
+  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
+  EXPECT_TRUE(host_.window_logs().empty());
+  EXPECT_EQ(ReadFile(input), "the game");
+  EXPECT_TRUE(observer_.lines.at(0).starts_with("Warning [the log file ")) << observer_.lines[0];
+}
+
 TEST_F(SimHostWindowsTest, LogFileThatVanishesEndsTheLogging) {
   const std::filesystem::path sub = directory_ / "sub";
   std::filesystem::create_directories(sub);
