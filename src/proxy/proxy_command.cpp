@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "host/command_definitions.h"
 #include "platform/qt_settings_store.h"
@@ -32,6 +35,17 @@ int Fail(std::ostream& err, const std::string& message) {
   return kUsageStatus;
 }
 
+// Anything but this machine only by an address written out, so that a name
+// that resolves elsewhere cannot open the proxy to others by surprise.
+std::optional<std::string> CheckSpelledOut(const ListenAddress& address, const char* option) {
+  QHostAddress literal;
+  if (IsLoopback(address) || literal.setAddress(QString::fromStdString(address.host))) {
+    return std::nullopt;
+  }
+  return std::string(option) + ": to listen on anything but this machine, write the address out " +
+         "(such as 0.0.0.0 or 192.0.2.7), not the name \"" + address.host + "\"";
+}
+
 void WarnWhenReachable(std::ostream& err, const ListenAddress& address, const char* what) {
   if (IsLoopback(address)) return;
   err << "vesk proxy: warning: the " << what << " listens on " << FormatListenAddress(address)
@@ -57,6 +71,13 @@ int RunProxyCommand(const std::vector<std::string>& arguments,
   if (options.help) {
     out << ProxyUsage();
     return 0;
+  }
+
+  for (const auto& [address, option] : {std::pair{&options.listen, "--listen"},
+                                        std::pair{&options.capture_listen, "--capture-listen"}}) {
+    if (const std::optional<std::string> refusal = CheckSpelledOut(*address, option)) {
+      return Fail(err, *refusal);
+    }
   }
 
   // A display's user interface makes the application object itself, with

@@ -30,23 +30,52 @@ void TelnetRelay::FromServer(std::string_view bytes) {
 
 void TelnetRelay::FromClient(std::string_view bytes) { client_.Receive(bytes); }
 
+namespace {
+
+// The echo commands in `text`, in order.
+template <typename Each>
+void ForEachEchoCommand(std::string_view text, Each each) {
+  for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
+       at = text.find('\xFF', at + 1)) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
+      each(rest.substr(0, kIacWillEcho.size()));
+    }
+  }
+}
+
+}  // namespace
+
 void TelnetRelay::FeedText(std::string& text) {
   const std::size_t fed = text.size();
+  ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
   host_.FilterGameText(text);
+  const std::string_view held_back = host_.HeldBackText();
   commands_.Release(
-      text, fed, host_.HeldBackText(), [this](std::string_view piece) { AppendClientText(piece); },
+      text, fed, held_back, [this](std::string_view piece) { AppendClientText(piece); },
       [this](std::string_view command) { to_client_.append(command); });
+  if (echoes_.empty()) return;
+  // An echo command that is neither in the output nor held back was dropped
+  // with the text around it; the client must still see it.
+  std::size_t held = 0;
+  ForEachEchoCommand(held_back, [&held](std::string_view /*echo*/) { ++held; });
+  while (echoes_.size() > held) {
+    to_client_.append(echoes_.front());
+    echoes_.pop_front();
+  }
 }
 
 void TelnetRelay::AppendClientText(std::string_view text) {
-  // The echo commands inside the filter's text reach the client as commands
-  // of their own; every other 255 is text.
+  // The echo commands inside the filter's text go to the client as they
+  // stand; every other 255 is text.
   std::size_t from = 0;
   for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
        at = text.find('\xFF', from)) {
     AppendEscapedText(to_client_, text.substr(from, at - from));
     const std::string_view rest = text.substr(at);
     if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
+      to_client_.append(rest.substr(0, kIacWillEcho.size()));
+      if (!echoes_.empty()) echoes_.pop_front();
       from = at + kIacWillEcho.size();
     } else {
       to_client_.append("\xFF\xFF");
@@ -92,8 +121,7 @@ void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
       }
       std::string bytes = NegotiationBytes(command, option);
       if (option == kOptionEcho && (command == TELNET_WILL || command == TELNET_WONT)) {
-        // In front of the text that follows it, where the filter looks for it.
-        AddServerCommand(bytes);
+        // Inside the text, where the filter looks for it.
         AddServerText(bytes);
       } else {
         AddServerCommand(std::move(bytes));
@@ -195,6 +223,8 @@ void TelnetRelay::ShowToClient(std::string_view text) { AppendEscapedText(to_cli
 
 void TelnetRelay::FlushCommands() {
   commands_.Flush([this](std::string_view command) { to_client_.append(command); });
+  for (const std::string& echo : echoes_) to_client_.append(echo);
+  echoes_.clear();
 }
 
 }  // namespace vesk

@@ -9,15 +9,20 @@
 // - text (IAC IAC as the one character 255): to the filter, and what it
 //   gives back to the client, with every 255 doubled again;
 // - IAC WILL ECHO and IAC WONT ECHO: to the filter inside its text, in
-//   place, since the filter follows the echo through them; the command itself
-//   reaches the client as any other command does, and the copy inside the
-//   filter's output is left out, so it arrives exactly once;
+//   place, since the filter follows the echo through them, and to the client
+//   where they stand in the filter's output. One that the filter dropped with
+//   the text around it (a gagged line) goes to the client once it is known
+//   to be gone: when it is neither in the output nor in the held-back text,
+//   or when the connection closes. So each arrives exactly once. (A text
+//   that holds the characters 255 251 1 itself, sent as IAC IAC 251 1, is
+//   taken for the command too; no game sends that.)
 // - compression (option 86): accepted and inflated here, never passed on;
 // - every other command, negotiation and subnegotiation: to the client,
 //   byte for byte, in its place between the text.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +97,7 @@ class TelnetRelay {
   TelnetStream client_;
   std::vector<ServerPiece> pieces_;  // of the server bytes being parsed
   CommandQueue commands_;
+  std::deque<std::string> echoes_;  // fed to the filter, not yet sent on
   std::string to_client_;
   std::string to_server_;
   std::optional<std::string> failure_;

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "filter/chunk_filter.h"
 #include "support/plugin_harness.h"
+#include "support/test_random.h"
 
 namespace vesk {
 namespace {
@@ -239,6 +242,39 @@ TEST(TelnetRelayClientTest, CutsAnEndlessLineAndSaysSo) {
   EXPECT_EQ(host.lines[0], std::string(kMaxTypedLine, 'x'));
   EXPECT_EQ(host.lines[1], "look");
   EXPECT_NE(relay.client_output().find("was cut"), std::string::npos);
+}
+
+// Bytes of any kind from either peer, telnet commands and their pieces
+// among them: the relay never fails on them, the stream stays readable, and
+// what it holds for the next read stays bounded.
+TEST(TelnetRelayHostileTest, AnyBytesFromEitherPeerAreTakenInStride) {
+  static const char* const kPieces[] = {
+      "\xFF", "\xFF\xFA", "\xFF\xF0", "\xFF\xFB\x01", "\xFF\xFC\x01", "\xFF\xFD\x5B", "\r",
+      "\n",   ">",        "\x1b[",    "Ann chats '",  "\0",           "text "};
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    TestRandom random(seed);
+    PluginBehind plugin;
+    TelnetRelay relay(plugin);
+    for (int round = 0; round < 200; ++round) {
+      std::string bytes;
+      for (std::size_t n = random.Next() % 64; n > 0; --n) {
+        if (random.Next() % 3 == 0) {
+          bytes += kPieces[random.Next() % std::size(kPieces)];
+        } else {
+          bytes += static_cast<char>(random.Next() % 256);
+        }
+      }
+      if (round % 2 == 0) {
+        relay.FromServer(bytes);
+      } else {
+        relay.FromClient(bytes);
+      }
+      relay.client_output().clear();
+      relay.server_output().clear();
+    }
+    relay.FlushCommands();
+    EXPECT_LE(plugin.slot().HeldBackText.size(), kMaxHeldBackText + 64);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "proxy/client_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vesk {
+namespace {
+
+const std::string kLink =
+    "Parser loaded. Click \x1b[1z<send hint='#veskoff' href='turnoffvesk'>here</send>\x1b[0z to "
+    "unload.";
+
+struct ShownCase {
+  const char* name;
+  std::string text;
+  int color;
+  bool mxp;
+  std::string shown;
+};
+
+class FormatShownTextTest : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(FormatShownTextTest, SendsWhatTheClientCanShow) {
+  EXPECT_EQ(FormatShownText(GetParam().text, GetParam().color, GetParam().mxp), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatShownTextTest,
+    ::testing::Values(ShownCase{"HighCyan", "hello", 14, false, "\x1b[1;36mhello\x1b[0m\r\n"},
+                      ShownCase{"PlainRed", "a\r\nb", 1, false, "\x1b[31ma\r\nb\x1b[0m\r\n"},
+                      ShownCase{"NoColour", "said\r\n", -1, false, "said\r\n"},
+                      ShownCase{"LinkAsTextWithoutMxp", kLink, -1, false,
+                                "Parser loaded. Click here (#veskoff) to unload.\r\n"},
+                      ShownCase{"LinkAsMxpWithMxp", kLink, -1, true, kLink + "\r\n"},
+                      ShownCase{"TagsOnlyInAnMxpLine", "<not a tag> & more", -1, false,
+                                "<not a tag> & more\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MxpAsPlainTextTest, ReadsColourTagsEntitiesAndLinksWithoutHint) {
+  EXPECT_EQ(MxpAsPlainText("x <color red>disabled.</color> Click \x1b[1z<send "
+                           "href=\"turnonvesk\">here</send>\x1b[0z &lt;now&gt; &amp; then"),
+            "x disabled. Click here (turnonvesk) <now> & then");
+}
+
+}  // namespace
+}  // namespace vesk

@@ -1,0 +1,158 @@
+// "vesk proxy" as the program it is: its start line, its clean end on
+// SIGTERM and SIGINT, and its exit status 2 for what stops it from starting.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "loopback_client.h"
+
+namespace vesk {
+namespace {
+
+using testing::LoopbackClient;
+using testing::WaitFor;
+
+class ProxyProcess {
+ public:
+  explicit ProxyProcess(const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No display: message boxes and the dialog go to standard error.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    process_.setProcessEnvironment(environment);
+    process_.start(QStringLiteral(VESK_BINARY), QStringList{QStringLiteral("proxy")} + arguments);
+  }
+  ~ProxyProcess() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(testing::kWaitMs);
+    }
+  }
+  ProxyProcess(const ProxyProcess&) = delete;
+  ProxyProcess& operator=(const ProxyProcess&) = delete;
+
+  // Waits for the start line; the play and capture ports from it.
+  bool WaitStarted(quint16* play, quint16* capture) {
+    const QRegularExpression start(QStringLiteral(
+        "vesk proxy: play on 127\\.0\\.0\\.1:(\\d+) -> 127\\.0\\.0\\.1:\\d+; capture window on "
+        "127\\.0\\.0\\.1:(\\d+)\\n"));
+    QRegularExpressionMatch match;
+    const bool started = WaitFor([&] {
+      err_ += process_.readAllStandardError();
+      match = start.match(QString::fromLatin1(err_));
+      return match.hasMatch() || process_.state() == QProcess::NotRunning;
+    });
+    if (!started || !match.hasMatch()) return false;
+    *play = static_cast<quint16>(match.captured(1).toUInt());
+    *capture = static_cast<quint16>(match.captured(2).toUInt());
+    return true;
+  }
+
+  // The exit status, -1 when it did not end normally in time.
+  int WaitExit() {
+    if (!WaitFor([&] { return process_.state() == QProcess::NotRunning; })) return -1;
+    err_ += process_.readAllStandardError();
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+
+  void Signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
+  std::string err() const { return err_.toStdString(); }
+
+ private:
+  QProcess process_;
+  QByteArray err_;
+};
+
+struct RefusalCase {
+  const char* name;
+  std::vector<const char*> arguments;
+  const char* message;
+};
+
+class ProxyCommandRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ProxyCommandRefusalTest, SaysWhyAndExitsWithTwo) {
+  QStringList arguments;
+  for (const char* argument : GetParam().arguments) arguments << QString::fromLatin1(argument);
+  ProxyProcess proxy(arguments);
+  EXPECT_EQ(proxy.WaitExit(), 2);
+  EXPECT_TRUE(proxy.err().starts_with(std::string("vesk proxy: ") + GetParam().message))
+      << proxy.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ProxyCommandRefusalTest,
+    ::testing::Values(
+        RefusalCase{"NoGame", {}, "the game's address HOST:PORT is missing"},
+        RefusalCase{"GamePortZero", {"127.0.0.1:0"}, "the game's port cannot be 0"},
+        RefusalCase{"ListenWithoutValue", {"127.0.0.1:4000", "--listen"}, "--listen needs a value"},
+        RefusalCase{"LongCommandChar",
+                    {"127.0.0.1:4000", "--command-char", "##"},
+                    "--command-char needs one visible character"},
+        RefusalCase{"UnknownOption", {"127.0.0.1:4000", "--fast"}, "unknown option --fast"},
+        RefusalCase{"ListenOnAName",
+                    {"127.0.0.1:4000", "--listen", "somewhere.example:4000"},
+                    "--listen: to listen on anything but this machine, write the address out"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProxyCommandTest, APortInUseIsOneMessageAndExitTwo) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+  const QString listen = QStringLiteral("127.0.0.1:%1").arg(taken.serverPort());
+  ProxyProcess proxy({QStringLiteral("127.0.0.1:4000"), QStringLiteral("--listen"), listen});
+  EXPECT_EQ(proxy.WaitExit(), 2);
+  EXPECT_TRUE(proxy.err().starts_with("vesk proxy: cannot listen on " + listen.toStdString()))
+      << proxy.err();
+}
+
+class ProxyCommandRunTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProxyCommandRunTest, EndsCleanlyOnTheSignal) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QTcpServer game;
+  ASSERT_TRUE(game.listen(QHostAddress::LocalHost, 0));
+  std::vector<QTcpSocket*> peers;
+  QObject::connect(&game, &QTcpServer::newConnection,
+                   [&] { peers.push_back(game.nextPendingConnection()); });
+  ProxyProcess proxy({QStringLiteral("127.0.0.1:%1").arg(game.serverPort()),
+                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                      QStringLiteral("--settings"), folder.filePath(QStringLiteral("vesk.ini")),
+                      QStringLiteral("--log-dir"), folder.path()});
+  quint16 play = 0;
+  quint16 capture = 0;
+  ASSERT_TRUE(proxy.WaitStarted(&play, &capture)) << proxy.err();
+  EXPECT_NE(play, 0);
+  EXPECT_NE(capture, 0);
+
+  LoopbackClient viewer(capture);
+  ASSERT_TRUE(viewer.WaitConnected());
+  LoopbackClient client(play);
+  ASSERT_TRUE(WaitFor([&] { return peers.size() == 1; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return client.received().find("version 1.3.1") != std::string::npos; }));
+  const std::string chat = "> Ann chats 'through the proxy'\r\nb\r\n> ";
+  peers.front()->write(chat.data(), static_cast<qint64>(chat.size()));
+  EXPECT_TRUE(WaitFor([&] { return client.received().ends_with("> b\r\n> "); }));
+  EXPECT_TRUE(viewer.WaitReceived(1));
+  EXPECT_NE(viewer.received().find("Ann chats 'through the proxy'\r\n"), std::string::npos);
+
+  proxy.Signal(GetParam());
+  EXPECT_EQ(proxy.WaitExit(), 0) << proxy.err();
+  EXPECT_TRUE(client.WaitClosed());
+  EXPECT_TRUE(WaitFor([&] { return peers.front()->state() == QAbstractSocket::UnconnectedState; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProxyCommandRunTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "Term" : "Int"; });
+
+}  // namespace
+}  // namespace vesk

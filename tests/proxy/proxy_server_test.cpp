@@ -1,0 +1,442 @@
+// The live host end to end over loopback: a game server started by the test,
+// the proxy, and clients, every wait bounded.
+#include "proxy/proxy_server.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "filter/chunk_filter.h"
+#include "host/memory_settings_store.h"
+#include "loopback_client.h"
+#include "plugin/vesk_plugin.h"
+#include "settings/settings_form.h"
+#include "support/plugin_harness.h"
+
+namespace vesk {
+namespace {
+
+using testing::LoopbackClient;
+using testing::SilentClient;
+using testing::WaitFor;
+
+const std::string kGa = "\xFF\xF9";
+const std::string kGmcp =
+    "\xFF\xFA\xC9"
+    "Room.Info {\"exits\": \"n > s\"}\xFF\xF0";
+const std::string kLimitWarning =
+    "[Korvath Communication Parser] Open window limit exceeded for Korvath Communication Parser "
+    "plugin. Functionality cannot be assured until extra windows are closed.\r\n";
+
+// The game: takes connections and keeps them, in order.
+class GameServer {
+ public:
+  GameServer() {
+    server_.setMaxPendingConnections(1000);
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto peer = std::make_unique<Peer>();
+        peer->socket = socket;
+        Peer* raw = peer.get();
+        QObject::connect(socket, &QTcpSocket::readyRead, [raw] {
+          const QByteArray data = raw->socket->readAll();
+          raw->received.append(data.constData(), static_cast<std::size_t>(data.size()));
+        });
+        peers_.push_back(std::move(peer));
+      }
+    });
+  }
+
+  struct Peer {
+    QTcpSocket* socket = nullptr;
+    std::string received;
+    void Send(const std::string& text) const {
+      socket->write(text.data(), static_cast<qint64>(text.size()));
+    }
+  };
+
+  quint16 port() const { return server_.serverPort(); }
+  bool WaitPeers(std::size_t count) {
+    return WaitFor([&] { return peers_.size() >= count; });
+  }
+  Peer& peer(std::size_t index) { return *peers_.at(index); }
+  std::size_t peer_count() const { return peers_.size(); }
+
+ private:
+  QTcpServer server_;
+  std::vector<std::unique_ptr<Peer>> peers_;
+};
+
+// Message boxes recorded; the settings dialog a modal loop of its own for a
+// while, as a display's dialog is.
+class ModalUserInterface final : public UserInterface {
+ public:
+  void ShowMessage(const std::string& /*title*/, const std::string& text,
+                   MessageIcon /*icon*/) override {
+    messages.push_back(text);
+  }
+  void ShowSettingsDialog(Settings& form) override {
+    form.Show();
+    if (during_dialog) {
+      QEventLoop loop;
+      QTimer::singleShot(dialog_ms, &loop, &QEventLoop::quit);
+      QTimer::singleShot(dialog_ms / 2, during_dialog);
+      loop.exec();
+    }
+    form.RequestClose();
+    ++dialogs;
+  }
+
+  std::vector<std::string> messages;
+  std::function<void()> during_dialog;
+  int dialog_ms = 400;
+  int dialogs = 0;
+};
+
+class NoDumps final : public DumpFileWriter {
+ public:
+  void WriteFile(const std::string& /*name*/, const std::string& /*content*/) override {}
+};
+
+std::string WelcomeLine() {
+  return "\x1b[1;36mKorvath Communication Parser version 1.3.1 loaded. Click here (#veskoff) to "
+         "unload for this session.";
+}
+
+class ProxyServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(game_.port()); }
+
+  void Start(quint16 game_port) {
+    server_.reset();  // it refers to the host
+    host_ = std::make_unique<ProxyHost>(
+        ProxyHostConfig{LoadCommandDefinitions(VESK_COMMAND_FILE), '#', std::nullopt,
+                        std::filesystem::temp_directory_path(), false},
+        store_, user_interface_, files_,
+        [this](const std::string& message) { reports_.push_back(message); });
+    host_->SetCaptureSink([this](const std::string& text) { captured_ += text; });
+    server_ = std::make_unique<ProxyServer>(*host_, vesk::GameServer{"127.0.0.1", game_port});
+    QString error;
+    ASSERT_TRUE(server_->Listen({"127.0.0.1", 0}, &error)) << error.toStdString();
+  }
+
+  void TearDown() override {
+    server_->Shutdown();
+    WaitFor([&] { return server_->idle(); });
+  }
+
+  // A client whose session has connected to the game and shown its welcome.
+  std::unique_ptr<LoopbackClient> Connect(std::size_t peers_then) {
+    auto client = std::make_unique<LoopbackClient>(server_->serverPort());
+    EXPECT_TRUE(client->WaitConnected());
+    EXPECT_TRUE(game_.WaitPeers(peers_then));
+    EXPECT_TRUE(
+        WaitFor([&] { return client->received().find("\x1b[0m\r\n") != std::string::npos; }));
+    return client;
+  }
+
+  bool WaitEnds(LoopbackClient& client, const std::string& end) {
+    return WaitFor([&] { return client.received().ends_with(end); });
+  }
+
+  GameServer game_;
+  MemorySettingsStore store_;
+  ModalUserInterface user_interface_;
+  NoDumps files_;
+  std::vector<std::string> reports_;
+  std::string captured_;
+  std::unique_ptr<ProxyHost> host_;
+  std::unique_ptr<ProxyServer> server_;
+};
+
+TEST_F(ProxyServerTest, PlaysThroughTheFilterWithCommandsInPlace) {
+  const auto client = Connect(1);
+  EXPECT_TRUE(client->received().starts_with(WelcomeLine()));
+  client->received();
+  const std::size_t welcome = client->received().size();
+  game_.peer(0).Send("> Ann chats 'hi'\r\n" + kGmcp + "Bob says 'yo'\r\n> " + kGa);
+  ASSERT_TRUE(WaitEnds(*client, "> " + kGa));
+  EXPECT_EQ(client->received().substr(welcome), "> " + kGmcp + "Bob says 'yo'\r\n> " + kGa);
+  EXPECT_TRUE(captured_.ends_with("Ann chats 'hi'\r\n")) << captured_;
+
+  client->Send("look\r\n#veskoff\r\nsay a;say b\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "look\r\nsay a\r\nsay b\r\n"; }));
+  ASSERT_TRUE(WaitEnds(*client, "[Korvath Communication Parser] Parsing stopped.\r\n"));
+  EXPECT_EQ(user_interface_.messages, std::vector<std::string>{"Parsing stopped."});
+  game_.peer(0).Send("Ann chats 'now shown'\r\n> ");
+  EXPECT_TRUE(WaitEnds(*client, "Ann chats 'now shown'\r\n> "));
+  // The welcome link's alias runs through the host's command path too.
+  client->Send("turnonvesk\r\n");
+  EXPECT_TRUE(WaitEnds(*client,
+                       "\r\nCommunication parsing turned on for this session, use "
+                       "#veskoff or reconnect to disable.\r\n"));
+  EXPECT_EQ(game_.peer(0).received, "look\r\nsay a\r\nsay b\r\n");
+}
+
+TEST_F(ProxyServerTest, ShowsWhatTheReplayShowsForTheSameGameText) {
+  std::ifstream log(VESK_SAMPLE_LOG, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(text.empty());
+
+  PluginHarness replay;
+  replay.Open(1, 1);
+  replay.plugin->IzMUDPlugin_OpenThread(1, "replay", "", 0);
+  replay.plugin->IzMUDPlugin_OnConnect(1);
+  const std::string expected = replay.Mud(1, text);
+
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  game_.peer(0).Send(text);
+  const auto without_resets = [](std::string shown) {
+    for (std::size_t at = shown.find("\x1b[0m"); at != std::string::npos;
+         at = shown.find("\x1b[0m", at)) {
+      shown.erase(at, 4);
+    }
+    return shown;
+  };
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return without_resets(client->received().substr(welcome)) == without_resets(expected);
+      },
+      testing::kWaitMs));
+  const std::string shown = without_resets(client->received().substr(welcome));
+  const std::string wanted = without_resets(expected);
+  const auto differ = std::mismatch(shown.begin(), shown.end(), wanted.begin(), wanted.end());
+  const auto at = static_cast<std::size_t>(differ.first - shown.begin());
+  EXPECT_EQ(shown.size(), wanted.size());
+  EXPECT_EQ(shown.substr(at > 40 ? at - 40 : 0, 120), wanted.substr(at > 40 ? at - 40 : 0, 120))
+      << "first difference at " << at;
+}
+
+TEST_F(ProxyServerTest, FiftySessionsAndAFiftyFirst) {
+  std::vector<std::unique_ptr<LoopbackClient>> clients;
+  for (std::size_t i = 0; i < 50; ++i) clients.push_back(Connect(i + 1));
+  auto extra = std::make_unique<LoopbackClient>(server_->serverPort());
+  ASSERT_TRUE(game_.WaitPeers(51));
+  ASSERT_TRUE(WaitFor([&] { return extra->received().find(kLimitWarning) != std::string::npos; }));
+  EXPECT_EQ(extra->received().find("version 1.3.1"), std::string::npos);
+
+  // Each session is filtered on its own; the 51st is not filtered at all.
+  for (std::size_t i = 0; i < 51; ++i) game_.peer(i).Send("> Ann chats 'hi'\r\nsession\r\n> ");
+  for (std::size_t i = 0; i < 50; ++i) {
+    ASSERT_TRUE(WaitEnds(*clients[i], "> session\r\n> "));
+  }
+  ASSERT_TRUE(WaitEnds(*extra, "> Ann chats 'hi'\r\nsession\r\n> "));
+
+  // Once a session closes, the 51st takes its slot with its next event.
+  clients.front()->Close();
+  ASSERT_TRUE(WaitFor([&] { return host_->session_count() == 50; }));
+  const std::size_t before = extra->received().size();
+  game_.peer(50).Send("Ann chats 'again'\r\n> ");
+  ASSERT_TRUE(WaitEnds(*extra, "> "));
+  EXPECT_EQ(extra->received().find(kLimitWarning, before), std::string::npos);
+}
+
+TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
+  quint16 closed_port = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    closed_port = probe.serverPort();
+  }
+  TearDown();
+  Start(closed_port);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    LoopbackClient client(server_->serverPort());
+    ASSERT_TRUE(client.WaitClosed());
+    EXPECT_TRUE(client.received().starts_with(
+        "vesk proxy: cannot connect to the game at 127.0.0.1:" + std::to_string(closed_port) +
+        ": "))
+        << client.received();
+    EXPECT_EQ(std::count(client.received().begin(), client.received().end(), '\n'), 1);
+  }
+  EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0; }));
+}
+
+enum class Closer { Client, Game };
+struct CloseCase {
+  const char* name;
+  Closer closer;
+  std::string before;  // what the game sends before the close
+  std::string seen;    // what the client sees of it before the close
+  std::string shown;   // what the client has seen of it when closed
+};
+
+class ProxyCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ProxyCloseTest, EndsTheSessionAndClosesTheOtherSide) {
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  GameServer::Peer& game = game_.peer(0);
+  if (!GetParam().before.empty()) {
+    game.Send(GetParam().before);
+    ASSERT_TRUE(
+        WaitFor([&] { return client->received().size() - welcome >= GetParam().seen.size(); }));
+  }
+  if (GetParam().closer == Closer::Client) {
+    client->Send("last words\r\n");
+    client->Close();
+    ASSERT_TRUE(WaitFor([&] { return game.socket->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(game.received, "last words\r\n");
+  } else {
+    game.socket->disconnectFromHost();
+    ASSERT_TRUE(client->WaitClosed());
+    EXPECT_EQ(client->received().substr(welcome), GetParam().shown);
+  }
+  EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ProxyCloseTest,
+    ::testing::Values(CloseCase{"ClientAtOnce", Closer::Client, "", "", ""},
+                      CloseCase{"ClientMidStream", Closer::Client, "> a\r\nb", "> a\r\n", ""},
+                      CloseCase{"GameAtOnce", Closer::Game, "", "", ""},
+                      CloseCase{"GameAfterAPrompt", Closer::Game, "> a\r\n> " + kGa,
+                                "> a\r\n> " + kGa, "> a\r\n> " + kGa},
+                      // The held-back line is dropped at the disconnect, as the
+                      // plugin does; the command that waited for it still comes.
+                      CloseCase{"GameWithTextHeldBack", Closer::Game, "> a\r\n" + kGa, "> ",
+                                "> " + kGa}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProxyServerTest, AClientThatDoesNotReadHoldsBackItsGameOnly) {
+  SilentClient silent(server_->serverPort());
+  ASSERT_TRUE(silent.connected());
+  ASSERT_TRUE(game_.WaitPeers(1));
+  const auto reader = Connect(2);
+
+  std::string lines;
+  for (int i = 0; i < 400000; ++i) lines += "line " + std::to_string(i) + " of the flood\r\n";
+  game_.peer(0).Send("> " + lines + "> ");
+  // The proxy stops reading the flood long before the game has sent it all,
+  // and the other session goes on meanwhile.
+  WaitFor([] { return false; }, 300);
+  EXPECT_GT(game_.peer(0).socket->bytesToWrite(), 1024 * 1024);
+  game_.peer(1).Send("> still here\r\n> ");
+  EXPECT_TRUE(WaitEnds(*reader, "still here\r\n> "));
+
+  std::string received;
+  EXPECT_TRUE(silent.DrainUntil(&received, lines.size()));
+  EXPECT_TRUE(received.ends_with(lines + "> "));
+}
+
+TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
+  const auto client = Connect(1);
+  const auto other = Connect(2);
+  const std::size_t other_before = other->received().size();
+  std::size_t during = 0;
+  user_interface_.during_dialog = [&] {
+    game_.peer(1).Send("> for the other\r\n> ");
+    game_.peer(0).Send("> for this one\r\n> ");
+  };
+  client->Send("#vesksetup\r\n");
+  ASSERT_TRUE(WaitFor([&] { return user_interface_.dialogs == 1; }));
+  during = other->received().size();
+  EXPECT_EQ(during, other_before);
+  EXPECT_TRUE(WaitEnds(*other, "> for the other\r\n> "));
+  EXPECT_TRUE(WaitEnds(*client, "> for this one\r\n> "));
+}
+
+TEST_F(ProxyServerTest, WithoutADisplayTheDialogIsToldToTheClient) {
+  const auto client = Connect(1);
+  const SessionSlot before = host_->plugin().slot(0);
+  client->Send("#vesksetup\r\n");
+  EXPECT_TRUE(
+      WaitEnds(*client, "the settings stay as they are. 'vesk settings' changes them.\r\n"));
+  EXPECT_EQ(host_->plugin().slot(0).Settings, before.Settings);
+  EXPECT_TRUE(game_.peer(0).received.empty());
+}
+
+TEST_F(ProxyServerTest, LogsTheCaptureWindowInTheLogFolder) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vesk-proxy-log-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  TearDown();
+  store_.Put("Korvath Communication Parser", "Default", "SaveVeskToDisk", "1");
+  store_.Put("Korvath Communication Parser", "Default", "LogToFilename", "vlog");
+  server_.reset();
+  host_ = std::make_unique<ProxyHost>(
+      ProxyHostConfig{LoadCommandDefinitions(VESK_COMMAND_FILE), '#', std::nullopt, folder, false},
+      store_, user_interface_, files_,
+      [this](const std::string& message) { reports_.push_back(message); });
+  server_ = std::make_unique<ProxyServer>(*host_, vesk::GameServer{"127.0.0.1", game_.port()});
+  QString error;
+  ASSERT_TRUE(server_->Listen({"127.0.0.1", 0}, &error));
+  const auto client = Connect(1);
+  game_.peer(0).Send("> Ann chats 'logged'\r\nb\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "> b\r\n> "));
+  std::ifstream log(folder / "vlog.txt", std::ios::binary);
+  const std::string logged{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_NE(logged.find("Ann chats 'logged'\r\n"), std::string::npos) << logged;
+  EXPECT_TRUE(reports_.empty()) << reports_.front();
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ProxyServerTest, NeverRecordsAPassphraseInTheClear) {
+  store_.Put("Korvath Communication Parser", "Default", "BufferDumpingEnabled", "1");
+  const auto client = Connect(1);
+  game_.peer(0).Send("> Passphrase: \xFF\xFB\x01");
+  ASSERT_TRUE(WaitFor([&] { return host_->plugin().slot(0).EchoOff; }));
+  client->Send("hunter2\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "hunter2\r\n"; }));
+  game_.peer(0).Send("\xFF\xFC\x01\r\nWelcome.\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "Welcome.\r\n> "));
+  const SessionSlot& slot = host_->plugin().slot(0);
+  EXPECT_EQ(slot.DebugText.find("hunter2"), std::string::npos) << slot.DebugText;
+  for (const std::string& report : reports_) EXPECT_EQ(report.find("hunter2"), std::string::npos);
+  EXPECT_EQ(captured_.find("hunter2"), std::string::npos);
+}
+
+// The host's side of a session without sockets: a relay that only collects.
+class QuietRelayHost : public TelnetRelay::Host {
+ public:
+  void FilterGameText(std::string& /*text*/) override {}
+  std::string_view HeldBackText() override { return {}; }
+  void TypedLine(const std::string& /*line*/) override {}
+};
+
+TEST_F(ProxyServerTest, SendsTheWelcomeLinkAsMxpOnlyToAClientThatAgreed) {
+  for (const bool agreed : {false, true}) {
+    QuietRelayHost quiet;
+    TelnetRelay relay(quiet);
+    if (agreed) relay.FromClient("\xFF\xFD\x5B");
+    const std::int32_t handle = host_->OpenSession(relay, "test", "127.0.0.1", 4000);
+    host_->Connected(handle);
+    const std::string& shown = relay.client_output();
+    EXPECT_EQ(shown.find("Click here (#veskoff) to unload") != std::string::npos, !agreed) << shown;
+    EXPECT_EQ(shown.find("\x1b[1z<send hint='#veskoff' href='turnoffvesk'>here</send>\x1b[0z") !=
+                  std::string::npos,
+              agreed)
+        << shown;
+    host_->Disconnected(handle);
+    host_->CloseSession(handle);
+  }
+}
+
+TEST_F(ProxyServerTest, ALineWithoutEndKeepsItsSessionAndOthersGoing) {
+  const auto flooded = Connect(1);
+  const auto other = Connect(2);
+  const std::string endless(8 * 1024 * 1024, 'x');
+  game_.peer(0).Send("> " + endless);
+  game_.peer(1).Send("> still here\r\n> ");
+  EXPECT_TRUE(WaitEnds(*other, "still here\r\n> "));
+  // What the filter holds back of it stays within its bound; the rest is shown.
+  EXPECT_TRUE(
+      WaitFor([&] { return flooded->received().size() + kMaxHeldBackText >= endless.size(); }));
+}
+
+}  // namespace
+}  // namespace vesk
