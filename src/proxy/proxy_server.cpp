@@ -120,10 +120,11 @@ void ProxyServer::Accept() {
     }
     connect(game, &QSslSocket::encrypted, this, &ProxyServer::RequestPump);
     if (game_.tls && !game_.verify_certificate) game->setPeerVerifyMode(QSslSocket::VerifyNone);
-    const std::string name = "client " + client->peerAddress().toString().toStdString() + ":" +
-                             std::to_string(client->peerPort());
-    connection->handle =
-        host_.OpenSession(connection->relay, name, game_.host.toStdString(), game_.port);
+    // The session is named after the world it plays, as a host names its
+    // connection windows.
+    const std::string game_host = game_.host.toStdString();
+    connection->handle = host_.OpenSession(
+        connection->relay, game_host + ":" + std::to_string(game_.port), game_host, game_.port);
     FlushOutput(*connection);
     if (game_.tls) {
       game->connectToHostEncrypted(game_.host, game_.port);

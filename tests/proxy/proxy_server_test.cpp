@@ -121,6 +121,7 @@ class ProxyServerTest : public ::testing::Test {
   void SetUp() override { Start(game_.port()); }
 
   void Start(quint16 game_port) {
+    server_.reset();  // it refers to the host
     host_ = std::make_unique<ProxyHost>(
         ProxyHostConfig{LoadCommandDefinitions(VESK_COMMAND_FILE), '#', std::nullopt,
                         std::filesystem::temp_directory_path(), false},
@@ -366,7 +367,7 @@ TEST_F(ProxyServerTest, LogsTheCaptureWindowInTheLogFolder) {
   TearDown();
   store_.Put("Korvath Communication Parser", "Default", "SaveVeskToDisk", "1");
   store_.Put("Korvath Communication Parser", "Default", "LogToFilename", "vlog");
-  host_.reset();
+  server_.reset();
   host_ = std::make_unique<ProxyHost>(
       ProxyHostConfig{LoadCommandDefinitions(VESK_COMMAND_FILE), '#', std::nullopt, folder, false},
       store_, user_interface_, files_,
