@@ -64,7 +64,7 @@ void VeskPlugin::IzMUDPlugin_OnConnect(std::int32_t H) {
   const SlotIndex index = GetSessionSlot(H);
   if (index == kNoSlot) return;
   SessionSlot& session = slot(index);
-  session.HeldBackText.clear();
+  EmptyHeldBackText(index);
 
   FoundSession found = FindHostSession(H);
   if (!found.found) {

@@ -5,7 +5,7 @@
 
 namespace vesk {
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
-                       std::string& output, ChunkScratch& scratch, SessionSlot::KnownLines& known) {
+                       std::string& output, ChunkScratch& scratch, HeldBackLines& known) {
   std::vector<BlockLine>& lines = scratch.lines;
   lines.clear();
   // Most held-back lines come out of the cut as they went in (see
@@ -35,7 +35,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     std::vector<BlockLine>& gathered = scratch.spare;
     gathered.clear();
     const char* at = front;
-    for (const SessionSlot::KnownLine& line : known.lines) {
+    for (const HeldBackLines::Line& line : known.lines) {
       gathered.push_back({{at, line.length}, line.has_escape, true, true});
       at += line.length + kCRLF.size();
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/held_back_lines.h"
 #include "filter/line_filter.h"
 #include "filter/prompt_block.h"
 
@@ -34,6 +35,6 @@ struct ChunkScratch {
 // longer than kMaxHeldBackText; but a block's lines are filtered where they
 // stand in `text`, so that each character is looked at once for its line end.
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
-                       std::string& output, ChunkScratch& scratch, SessionSlot::KnownLines& known);
+                       std::string& output, ChunkScratch& scratch, HeldBackLines& known);
 
 }  // namespace vesk

@@ -16,6 +16,14 @@ inline constexpr char kLF = '\n';
 inline constexpr char kNUL = '\0';
 inline constexpr std::string_view kCRLF = "\r\n";
 
+// A complete line and the line end after it, as the filter takes them from
+// the front of a text.
+struct CutLine {
+  std::string_view line;     // without its line end
+  std::size_t taken = 0;     // the characters of the line and its line end
+  bool crlf_follows = true;  // whether its line end is CR LF
+};
+
 // The position of the first counted line-end character of `text`, or 0.
 std::size_t FindLineEnd(std::string_view text);
 

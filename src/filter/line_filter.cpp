@@ -14,7 +14,7 @@ bool IsBlank(std::string_view text) {
 
 }  // namespace
 
-bool NextFilterLine(std::string_view text, FilterLine& line) {
+bool NextFilterLine(std::string_view text, CutLine& line) {
   const std::size_t end = FindLineEnd(text);
   if (end == 0) return false;
   // A line that ended in a bare return followed by CR kept that CR as its
@@ -22,7 +22,7 @@ bool NextFilterLine(std::string_view text, FilterLine& line) {
   const bool bare_return_cr = end >= 3 && text[end - 1] == kCR && text[end - 3] == kCR &&
                               text[end - 2] == kNUL && text.substr(end).starts_with(kCRLF);
   const std::size_t line_length = bare_return_cr ? end : end - 1;
-  line = {text.substr(0, line_length), line_length + kCRLF.size()};
+  line = {text.substr(0, line_length), line_length + kCRLF.size(), true};
   return true;
 }
 
@@ -101,10 +101,10 @@ void LineFilter::Flush(Run& run, std::string& output) {
 
 void LineFilter::AppendBlock(std::string_view block, std::string& output) {
   const std::size_t start = output.size();
-  FilterLine next;
+  CutLine next;
   while (NextFilterLine(block, next)) {
     HandleLine(next.line, StripColourCodesView(next.line, scratch_), output);
-    block.remove_prefix(next.length);
+    block.remove_prefix(next.taken);
   }
   Run run;
   AppendPrompt(start, block, run, output);
@@ -136,14 +136,14 @@ void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, Run& r
 
 std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
   std::size_t handled = 0;
-  FilterLine next;
+  CutLine next;
   while (NextFilterLine(text.substr(handled), next)) {
     const std::string_view plain = StripColourCodesView(next.line, scratch_);
     // An empty line waits until the next chunk tells whether something
     // visible or a prompt follows it.
     if (plain.empty() && !slot_.VisibleLineSincePrompt) break;
     HandleLine(next.line, plain, output);
-    handled += next.length;
+    handled += next.taken;
   }
   return handled;
 }
@@ -162,10 +162,10 @@ std::size_t LineFilter::AppendTail(const std::vector<BlockLine>& lines, std::str
 }
 
 void LineFilter::AppendReleased(std::string_view text, std::string& output) {
-  FilterLine next;
+  CutLine next;
   while (NextFilterLine(text, next)) {
     HandleLine(next.line, StripColourCodesView(next.line, scratch_), output);
-    text.remove_prefix(next.length);
+    text.remove_prefix(next.taken);
   }
   output.append(text);
 }

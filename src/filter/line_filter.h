@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/line_end.h"
 #include "plugin/session_slot.h"
 
 namespace vesk {
@@ -18,16 +19,9 @@ namespace vesk {
 // host's time pattern `pattern`.
 using TimeStampSource = std::function<std::string(const std::string& pattern)>;
 
-// One complete line of a text whose lines end in CR LF, and how many
-// characters it takes with its line end.
-struct FilterLine {
-  std::string_view line;
-  std::size_t length = 0;
-};
-
 // The first complete line of `text`; false when there is none. A CR that
 // follows a bare return CR NUL and precedes CR LF belongs to the line.
-bool NextFilterLine(std::string_view text, FilterLine& line);
+bool NextFilterLine(std::string_view text, CutLine& line);
 
 // A complete line as the chunk's pass found it.
 struct BlockLine {

@@ -1,7 +1,5 @@
 // The road of one chunk of game output: held-back text in front, cut into
 // prompt blocks, filtered, and handed back to the host.
-#include <limits>
-
 #include "control/debug_buffer.h"
 #include "filter/chunk_filter.h"
 #include "filter/colour_codes.h"
@@ -17,29 +15,28 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   if (index == kNoSlot) return;
   SessionSlot& session = slot(index);
 
-  // What the filter knew of the held-back text holds while the text is the
-  // one it left; until the filter has left its text again, none is known.
-  if (session.HeldBackLinesFor != session.HeldBackText.size()) session.HeldBackLines.clear();
-  session.HeldBackLinesFor = std::numeric_limits<std::size_t>::max();
   if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
   FollowEcho(P, session.MudTextTail, session.EchoOff);
 
   if (session.ParsingActive) {
     if (!session.PromptSeen && P.find('>') != std::string::npos) session.PromptSeen = true;
     if (session.PromptSeen) {
-      FilterChunk(session, P);
+      FilterChunk(index, P);
       return;
     }
   }
   // Unfiltered, the held-back text goes in front of the chunk.
-  if (!session.HeldBackText.empty()) {
-    P.insert(0, session.HeldBackText);
-    session.HeldBackText.clear();
-  }
-  session.HeldBackLines.clear();
+  if (!session.HeldBackText.empty()) P.insert(0, session.HeldBackText);
+  EmptyHeldBackText(index);
 }
 
-void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
+void VeskPlugin::EmptyHeldBackText(SlotIndex index) {
+  slot(index).HeldBackText.clear();
+  held_back_lines_[static_cast<std::size_t>(index)].clear();
+}
+
+void VeskPlugin::FilterChunk(SlotIndex index, std::string& chunk) {
+  SessionSlot& session = slot(index);
   // The working text is the held-back text followed by the chunk, in the
   // held-back text's own storage, where what waits for the next chunk is
   // left.
@@ -53,7 +50,8 @@ void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
   try {
     WorkingText working(held);
     LineFilter filter(session, captured, buffers_.plain, time_stamp_);
-    FilterWorkingText(working, filter, session, output, buffers_.blocks, session.HeldBackLines);
+    FilterWorkingText(working, filter, session, output, buffers_.blocks,
+                      held_back_lines_[static_cast<std::size_t>(index)]);
     if (!captured.empty()) {
       captured.resize(captured.size() - 2);  // the last line's CR LF
       SendToCaptureWindow(captured);
@@ -61,10 +59,9 @@ void VeskPlugin::FilterChunk(SessionSlot& session, std::string& chunk) {
   } catch (...) {
     // A failed host call ends the event; the held-back text went into the
     // working text, and is gone with it.
-    held.clear();
+    EmptyHeldBackText(index);
     throw;
   }
-  session.HeldBackLinesFor = held.size();
   chunk.swap(output);
 }
 

@@ -11,13 +11,6 @@
 
 namespace vesk {
 
-// A complete line and the line end after it, as a prompt block takes them.
-struct CutLine {
-  std::string_view line;     // without its line end
-  std::size_t taken = 0;     // the characters of the line and its line end
-  bool crlf_follows = true;  // whether its line end is CR LF
-};
-
 // Cuts the line of `text` that ends at `end`, the counted line end that
 // FindLineEnd gives. The line end is one character or two (CR LF, LF CR);
 // a CR after a bare return CR NUL becomes the line's last character. When

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "plugin/profile_settings.h"
 
@@ -30,40 +29,6 @@ struct SessionSlot {
   // so that the telnet command is still seen when a chunk border cuts it.
   bool EchoOff = false;
   std::string MudTextTail;
-
-  // What the filter already knows of HeldBackText: its leading complete
-  // lines that the next chunk's pass would cut in the same way again, and
-  // how its unfinished last line was scanned.
-  // Valid only while HeldBackText is the text of HeldBackLinesFor characters
-  // that the filter left.
-  struct KnownLine {
-    std::uint32_t length = 0;  // without the CR LF that ends it
-    bool has_escape = false;
-  };
-  struct KnownLines {
-    std::vector<KnownLine> lines;
-    std::size_t length = 0;  // of the text they take, CR LFs included
-    // The unfinished last line, scanned without finding its line end.
-    std::size_t rest_offset = 0;
-    std::size_t rest_length = 0;
-    bool rest_has_escape = false;
-    bool rest_has_bare_return = false;
-
-    void clear() {
-      lines.clear();
-      length = 0;
-      rest_offset = 0;
-      rest_length = 0;
-      rest_has_escape = false;
-      rest_has_bare_return = false;
-    }
-    void push_back(KnownLine line) {
-      lines.push_back(line);
-      length += line.length + 2;
-    }
-  };
-  KnownLines HeldBackLines;
-  std::size_t HeldBackLinesFor = 0;
 };
 
 }  // namespace vesk

@@ -35,7 +35,7 @@ void VeskPlugin::AllocateSlot(SlotIndex index, std::int32_t key, HostSession& se
   allocated.SessionKey = key;
   allocated.PromptSeen = false;
   allocated.ParsingActive = true;
-  allocated.HeldBackText.clear();
+  EmptyHeldBackText(index);
   allocated.DebugText.clear();
   allocated.VisibleLineSincePrompt = false;
   allocated.LineSincePrompt = false;
@@ -80,7 +80,7 @@ void VeskPlugin::IzMUDPlugin_CloseThread(std::int32_t H) { ReleaseSessionSlot(H)
 
 void VeskPlugin::IzMUDPlugin_OnDisconnect(std::int32_t H) {
   const SlotIndex index = GetSessionSlot(H);
-  if (index != kNoSlot) slot(index).HeldBackText.clear();
+  if (index != kNoSlot) EmptyHeldBackText(index);
 }
 
 }  // namespace vesk

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "filter/filter_buffers.h"
+#include "filter/held_back_lines.h"
 #include "filter/line_filter.h"
 #include "plugin/host_services.h"
 #include "plugin/izmud_plugin.h"
@@ -95,7 +96,10 @@ class VeskPlugin final : public IzMUDPlugin {
   void ShowMessage(const std::string& text, bool critical);
   void SendToCaptureWindow(const std::string& text);
   std::string TimeStamp(const std::string& pattern);
-  void FilterChunk(SessionSlot& session, std::string& chunk);
+  void FilterChunk(SlotIndex index, std::string& chunk);
+  // Empties the session's held-back text and what the filter knows of it,
+  // which never change one without the other.
+  void EmptyHeldBackText(SlotIndex index);
   void WriteDumpFile(SlotIndex index);
   void FillSettingsDialog(const SlotIndex& index);
   void ApplySettingsDialog(const SlotIndex& index);
@@ -112,6 +116,8 @@ class VeskPlugin final : public IzMUDPlugin {
     return TimeStamp(pattern);
   };
   FilterBuffers buffers_;  // reused by every chunk, so that filtering allocates nothing
+  // Per slot, what the filter knows of the slot's held-back text.
+  std::array<HeldBackLines, kSlotCount> held_back_lines_;
 };
 // NOLINTEND(readability-identifier-naming)
 

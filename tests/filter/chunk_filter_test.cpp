@@ -85,7 +85,7 @@ Outcome OnePass(const std::string& text, SessionSlot slot) {
   WorkingText working(outcome.held);
   std::string plain;
   ChunkScratch scratch;
-  SessionSlot::KnownLines known;
+  HeldBackLines known;
   LineFilter filter(slot, outcome.captured, plain, kStamp);
   FilterWorkingText(working, filter, slot, outcome.output, scratch, known);
   outcome.visible = slot.VisibleLineSincePrompt;
@@ -115,7 +115,7 @@ TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
     SessionSlot slot;
     std::string reference_held;
     std::string held;
-    SessionSlot::KnownLines known;
+    HeldBackLines known;
     ChunkScratch scratch;
     std::string plain;
     for (int chunk_number = 0; chunk_number < 6; ++chunk_number) {
@@ -197,7 +197,7 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloodsInChunks) {
       SessionSlot slot;
       std::string reference_held;
       std::string held;
-      SessionSlot::KnownLines known;
+      HeldBackLines known;
       ChunkScratch scratch;
       std::string plain;
       for (std::size_t at = 0; at < text.size(); at += chunk_size) {
