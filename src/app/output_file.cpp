@@ -88,6 +88,10 @@ OutputFile OutputFile::OnDescriptor(int descriptor, std::string name) {
 
 OutputFile OutputFile::Create(const std::filesystem::path& path, std::string name,
                               std::span<const InputFile> inputs) {
+  if (path.empty()) {
+    // The name is the option and the path, and there is no path.
+    Refuse(name.substr(0, name.find_last_not_of(' ') + 1), "needs a file name");
+  }
   struct stat link_status {};
   std::filesystem::path target = path;
   mode_t mode = NewFileMode();
