@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chunk_reader.h"
 #include "app/file_identity.h"
 #include "app/input_error.h"
 #include "app/line_counter.h"
@@ -192,63 +193,6 @@ class LogReplay {
   LineCounter lines_shown_;
 };
 
-// Reads the log in large blocks and hands it out in chunks of the replay's
-// size, fewer bytes only at the end.
-class ChunkReader {
- public:
-  ChunkReader(int descriptor, std::string name, std::size_t chunk_size)
-      : descriptor_(descriptor),
-        name_(std::move(name)),
-        chunk_size_(chunk_size),
-        block_(std::max(chunk_size, kBlock)) {}
-
-  // False at the end of the log. Throws InputError when it cannot be read.
-  bool Next(std::string& chunk) {
-    chunk.clear();
-    while (chunk.size() < chunk_size_) {
-      if (at_ == end_ && !Refill()) break;
-      const std::size_t take = std::min(chunk_size_ - chunk.size(), end_ - at_);
-      chunk.append(block_.data() + at_, take);
-      at_ += take;
-    }
-    return !chunk.empty();
-  }
-
- private:
-  // Small enough to stay in a core's own cache between the system's copy
-  // into it and the copies out of it into chunks.
-  static constexpr std::size_t kBlock = std::size_t{1} << 17;
-
-  bool Refill() {
-    for (;;) {
-      const ssize_t got = ::read(descriptor_, block_.data(), block_.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throw InputError(name_ + ": cannot read: " + std::strerror(errno));
-      at_ = 0;
-      end_ = static_cast<std::size_t>(got);
-      return got > 0;
-    }
-  }
-
-  int descriptor_;
-  std::string name_;
-  std::size_t chunk_size_;
-  std::vector<char> block_;
-  std::size_t at_ = 0;
-  std::size_t end_ = 0;
-};
-
-struct FileDescriptor {
-  int value = -1;
-  FileDescriptor() = default;
-  explicit FileDescriptor(int descriptor) : value(descriptor) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (value >= 0) ::close(value);
-  }
-};
-
 std::optional<std::uint64_t> RegularFileSize(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
@@ -277,37 +221,55 @@ void CheckLogFolder(const ReplayOptions& options) {
   }
 }
 
+// The log, open for reading: standard input for "-".
+struct OpenLog {
+  LogFile file;
+  int descriptor = -1;
+  std::string name;  // in messages: "the log NAME" or "standard input"
+};
+
+OpenLog OpenTheLog(const std::string& log_name, int standard_input) {
+  OpenLog log;
+  if (log_name == "-") {
+    log.descriptor = standard_input;
+    log.name = "standard input";
+    return log;
+  }
+  struct stat status {};
+  if (::stat(log_name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    throw InputError(log_name + ": is a directory");
+  }
+  log.file = LogFile(::open(log_name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (log.file.descriptor() < 0) {
+    throw InputError(log_name + ": cannot open: " + std::strerror(errno));
+  }
+  log.descriptor = log.file.descriptor();
+  log.name = "the log " + log_name;
+  return log;
+}
+
+// Standard output is opened by the shell before the command starts, so it
+// can only be refused; "> LOG" has emptied the log already, ">> LOG" would
+// feed the replay its own output. A regular file there joins the inputs,
+// which the capture file must not replace.
+void CheckStandardOutput(int descriptor, std::vector<InputFile>& inputs) {
+  const auto standard_output = IdentityOf(descriptor);
+  if (!standard_output || !standard_output->regular) return;
+  for (const InputFile& input : inputs) {
+    if (input.identity == *standard_output) {
+      throw InputError("standard output is the same file as " + input.name);
+    }
+  }
+  inputs.push_back({"standard output", *standard_output});
+}
+
 }  // namespace
 
 ReplaySummary ReplayLog(const ReplayOptions& options, const LogReplayStreams& streams) {
-  const std::string& log_name = *options.log;
-  FileDescriptor log_file;
-  int log = streams.input;
-  std::string input_name = "standard input";
-  if (log_name != "-") {
-    struct stat status {};
-    if (::stat(log_name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      throw InputError(log_name + ": is a directory");
-    }
-    log_file.value = ::open(log_name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (log_file.value < 0) throw InputError(log_name + ": cannot open: " + std::strerror(errno));
-    log = log_file.value;
-    input_name = "the log " + log_name;
-  }
+  const OpenLog log = OpenTheLog(*options.log, streams.input);
   CheckLogFolder(options);
-  std::vector<InputFile> inputs = InputsOf(options, log, input_name);
-  // Standard output is opened by the shell before the command starts, so it
-  // can only be refused; "> LOG" has emptied the log already, ">> LOG" would
-  // feed the replay its own output.
-  const auto standard_output = IdentityOf(streams.output);
-  if (standard_output && standard_output->regular) {
-    for (const InputFile& input : inputs) {
-      if (input.identity == *standard_output) {
-        throw InputError("standard output is the same file as " + input.name);
-      }
-    }
-    inputs.push_back({"standard output", *standard_output});
-  }
+  std::vector<InputFile> inputs = InputsOf(options, log.descriptor, log.name);
+  CheckStandardOutput(streams.output, inputs);
   OutputFile output = OutputFile::OnDescriptor(streams.output, "standard output");
   OutputFile capture =
       options.capture
@@ -318,9 +280,11 @@ ReplaySummary ReplayLog(const ReplayOptions& options, const LogReplayStreams& st
   ReplaySummary summary;
   {
     LogReplay replay(options, streams, output, capture);
-    ProgressBar progress(streams.messages, streams.terminal ? RegularFileSize(log) : std::nullopt);
+    ProgressBar progress(streams.messages,
+                         streams.terminal ? RegularFileSize(log.descriptor) : std::nullopt);
     replay.Open();
-    ChunkReader reader(log, log_name == "-" ? input_name : log_name, options.chunk_size);
+    ChunkReader reader(log.descriptor, *options.log == "-" ? log.name : *options.log,
+                       options.chunk_size);
     std::string chunk;
     std::uint64_t done = 0;
     try {

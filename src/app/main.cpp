@@ -67,6 +67,14 @@ int PrintUsage(std::string_view text) {
   return 0;
 }
 
+// A run stopped by a signal leaves no temporary file behind; the signal then
+// ends the process as it would have.
+void StopBySignal(int signal_number) {
+  vesk::OutputFile::RemovePendingTemporaries();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
 int Replay(const std::vector<std::string>& arguments) {
   const vesk::ReplayOptions options = vesk::ParseReplayOptions(arguments);
   if (options.help) {
@@ -126,6 +134,13 @@ int main(int argc, char** argv) {
   HoldStandardDescriptors();
   // A reader that has gone shows as EPIPE where the output is written.
   std::signal(SIGPIPE, SIG_IGN);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal the caller has the command ignore stays ignored.
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      std::signal(signal_number, StopBySignal);
+    }
+  }
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vesk::InputError& error) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -21,6 +23,29 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 
 [[noreturn]] void Refuse(const std::string& name, const std::string& reason) {
   throw InputError(name + ": " + reason);
+}
+
+// The temporary files of pending replacements, where a signal handler can
+// reach them: fixed slots of fixed size, as a handler may not allocate. A
+// run has at most two outputs (the capture file or the trace, and standard
+// output, which is never replaced).
+constexpr int kPendingSlots = 4;
+char pending_temporaries[kPendingSlots][PATH_MAX];
+volatile std::sig_atomic_t pending_in_use[kPendingSlots];
+
+int HoldPending(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    if (pending_in_use[slot] != 0) continue;
+    std::memcpy(pending_temporaries[slot], path.c_str(), path.size() + 1);
+    pending_in_use[slot] = 1;
+    return slot;
+  }
+  return -1;
+}
+
+void ReleasePending(int slot) {
+  if (slot >= 0) pending_in_use[slot] = 0;
 }
 
 mode_t NewFileMode() {
@@ -42,11 +67,19 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       name_(std::move(other.name_)),
       target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, {})),
+      pending_slot_(std::exchange(other.pending_slot_, -1)),
       buffer_(std::move(other.buffer_)) {}
 
 OutputFile::~OutputFile() {
   if (owned_ && descriptor_ >= 0) ::close(descriptor_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  ReleasePending(pending_slot_);
+}
+
+void OutputFile::RemovePendingTemporaries() noexcept {
+  for (int slot = 0; slot < kPendingSlots; ++slot) {
+    if (pending_in_use[slot] != 0) ::unlink(pending_temporaries[slot]);
+  }
 }
 
 OutputFile OutputFile::OnDescriptor(int descriptor, std::string name) {
@@ -55,6 +88,10 @@ OutputFile OutputFile::OnDescriptor(int descriptor, std::string name) {
 
 OutputFile OutputFile::Create(const std::filesystem::path& path, std::string name,
                               std::span<const InputFile> inputs) {
+  if (path.empty()) {
+    // The name is the option and the path, and there is no path.
+    Refuse(name.substr(0, name.find_last_not_of(' ') + 1), "needs a file name");
+  }
   struct stat link_status {};
   std::filesystem::path target = path;
   mode_t mode = NewFileMode();
@@ -95,6 +132,7 @@ OutputFile OutputFile::Create(const std::filesystem::path& path, std::string nam
   OutputFile file(descriptor, true, std::move(name));
   file.target_ = target;
   file.temporary_ = pattern;
+  file.pending_slot_ = HoldPending(pattern);
   if (::fchmod(descriptor, mode) != 0) file.Fail("cannot write", errno);
   return file;
 }
@@ -147,6 +185,7 @@ void OutputFile::Commit() {
   if (::close(descriptor) != 0) Fail("cannot write", errno);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot replace the file", errno);
   temporary_.clear();
+  ReleasePending(std::exchange(pending_slot_, -1));
 }
 
 void OutputFile::CopyTo(OutputFile& to) {

@@ -50,6 +50,10 @@ class OutputFile {
   // Writes everything written to this scratch file so far to `to`.
   void CopyTo(OutputFile& to);
 
+  // Removes the temporary files of replacements not yet committed; safe to
+  // call from a signal handler (a run stopped by Ctrl-C leaves none behind).
+  static void RemovePendingTemporaries() noexcept;
+
   // The file a replacement gives when committed, or the path written in
   // place; empty for a descriptor.
   const std::filesystem::path& target() const { return target_; }
@@ -64,6 +68,7 @@ class OutputFile {
   std::string name_;
   std::filesystem::path target_;
   std::filesystem::path temporary_;  // set while a replacement is pending
+  int pending_slot_ = -1;            // where a signal handler finds it
   std::string buffer_;
 };
 

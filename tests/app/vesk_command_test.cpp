@@ -101,6 +101,23 @@ class VeskCommandTest : public ::testing::Test {
     return outcome;
   }
 
+  // Starts "vesk ARGS" with a standard output that nobody reads, so that it
+  // stops once the pipe is full; returns its process and the pipe's ends.
+  pid_t StartStalled(const std::vector<std::string>& arguments, int ends[2]) {
+    EXPECT_EQ(::pipe(ends), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder_.path().c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    posix_spawn_file_actions_addclose(&actions, ends[1]);
+    const pid_t child = Spawn(arguments, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    return child;
+  }
+
   // Runs "vesk ARGS | head -c BYTES".
   Outcome RunIntoAShortReader(const std::vector<std::string>& arguments, std::size_t bytes) {
     int ends[2];
@@ -133,7 +150,6 @@ class VeskCommandTest : public ::testing::Test {
 
   TempDirectory folder_;
 
- private:
   static pid_t Spawn(const std::vector<std::string>& arguments,
                      const posix_spawn_file_actions_t& actions) {
     std::vector<std::string> words = {VESK_COMMAND};
@@ -217,6 +233,30 @@ TEST_F(VeskCommandTest, AFailedWriteLeavesTheCaptureFileAsItWas) {
   }
 }
 
+TEST_F(VeskCommandTest, ARunStoppedByASignalLeavesNoTemporaryFile) {
+  WriteWholeFile(Path("game.log"), NarrationLog(200000));
+  WriteWholeFile(Path("capture.txt"), "yesterday's capture");
+  int ends[2];
+  const pid_t child = StartStalled({"replay", "--capture", "capture.txt", "game.log"}, ends);
+  const auto temporary_exists = [this] {
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().filename().string().starts_with(".capture.txt.")) return true;
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!temporary_exists() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(temporary_exists());
+  ::kill(child, SIGTERM);
+  const Outcome outcome = Decode(WaitBounded(child));
+  ::close(ends[0]);
+  EXPECT_EQ(outcome.signal, SIGTERM);
+  EXPECT_FALSE(temporary_exists());
+  EXPECT_EQ(ReadWholeFile(Path("capture.txt")), "yesterday's capture");
+}
+
 // Refused before anything is written: exit status 2, one message, the input
 // as it was.
 struct RefusedOutput {
@@ -269,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"replay", "game.log"},
                       StandardOutput::AppendToLog,
                       "vesk: standard output is the same file as the log game.log\n"},
+        RefusedOutput{"CaptureWithoutAName",
+                      {"replay", "--capture=", "game.log"},
+                      StandardOutput::File,
+                      "vesk: --capture: needs a file name\n"},
         RefusedOutput{"CaptureIsStandardOutput",
                       {"replay", "--capture", "stdout.bin", "game.log"},
                       StandardOutput::File,

@@ -1,0 +1,67 @@
+#include "app/chunk_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/temp_directory.h"
+
+namespace vesk {
+namespace {
+
+struct ChunkingCase {
+  std::size_t log_size;
+  std::size_t chunk_size;
+};
+
+void PrintTo(const ChunkingCase& item, std::ostream* out) {
+  *out << item.log_size << " bytes in chunks of " << item.chunk_size;
+}
+
+class ChunkReaderTest : public ::testing::TestWithParam<ChunkingCase> {};
+
+// Whatever the reads of the file give, every chunk but the last is whole.
+TEST_P(ChunkReaderTest, HandsOutWholeChunksAndTheRestLast) {
+  TempDirectory folder;
+  std::string log(GetParam().log_size, '\0');
+  for (std::size_t i = 0; i < log.size(); ++i) log[i] = static_cast<char>('a' + i % 23);
+  WriteWholeFile(folder.path() / "game.log", log);
+  const LogFile file(::open((folder.path() / "game.log").c_str(), O_RDONLY));
+  ASSERT_GE(file.descriptor(), 0);
+  ChunkReader reader(file.descriptor(), "game.log", GetParam().chunk_size);
+  std::string chunk;
+  std::string read;
+  std::size_t chunks = 0;
+  while (reader.Next(chunk)) {
+    ++chunks;
+    read += chunk;
+    if (read.size() < log.size()) {
+      EXPECT_EQ(chunk.size(), GetParam().chunk_size);
+    }
+  }
+  EXPECT_EQ(read, log);
+  EXPECT_EQ(chunks, (log.size() + GetParam().chunk_size - 1) / GetParam().chunk_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChunkReaderTest,
+                         ::testing::Values(ChunkingCase{0, 1460}, ChunkingCase{1, 1460},
+                                           ChunkingCase{1460, 1460}, ChunkingCase{300001, 1460},
+                                           ChunkingCase{300001, 1}, ChunkingCase{300001, 200000},
+                                           ChunkingCase{131072, 131072}));
+
+TEST(ChunkReaderFailureTest, AReadThatFailsNamesTheLog) {
+  const int write_only = ::open("/dev/null", O_WRONLY);
+  ChunkReader reader(write_only, "standard input", 1460);
+  std::string chunk;
+  try {
+    reader.Next(chunk);
+    FAIL() << "read";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(std::string(error.what()), "standard input: cannot read: Bad file descriptor");
+  }
+  ::close(write_only);
+}
+
+}  // namespace
+}  // namespace vesk
