@@ -1,6 +1,6 @@
-// The one failure of the vesk command's own making: its input (a script, a
-// log, an option) is not what it must be. The message names the place, such
-// as "session.jsonl:7: unknown event \"MudInput\"" or "--chunk-size: ...".
+// The failures of the vesk command's own making: its input (a script, a log,
+// an option) is not what it must be. The message names the place, such as
+// "session.jsonl:7: unknown event \"MudInput\"" or "--chunk-size: ...".
 #pragma once
 
 #include <stdexcept>
@@ -8,9 +8,20 @@
 
 namespace vesk {
 
+// The exit status of every input and usage error.
+inline constexpr int kInputErrorStatus = 2;
+
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A command line that is not a use of its command: an unknown option, a
+// missing or malformed value, options that do not go together. Told with the
+// hint to the command's usage after the message (UsageErrorText()).
+class UsageError : public InputError {
+ public:
+  using InputError::InputError;
 };
 
 // "FILE:LINE: MESSAGE".

@@ -16,6 +16,7 @@
 
 #include "app/input_error.h"
 #include "app/log_replayer.h"
+#include "app/option_reader.h"
 #include "app/output_error.h"
 #include "app/output_file.h"
 #include "app/replay_options.h"
@@ -23,6 +24,7 @@
 #ifdef VESK_WITH_QT
 #include <iostream>
 
+#include "app/proxy_arguments.h"
 #include "app/serve_log_command.h"
 #include "app/settings_command.h"
 #include "proxy/proxy_command.h"
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr int kUsageStatus = 2;
 constexpr int kFailureStatus = 1;
 
 const char* const kUsage =
@@ -99,32 +100,61 @@ int Replay(const std::vector<std::string>& arguments) {
   return summary.failed_events > 0 || summary.window_log_failures > 0 ? kFailureStatus : 0;
 }
 
+#ifdef VESK_WITH_QT
+int Settings(const std::vector<std::string>& arguments) {
+  return vesk::RunSettingsCommand(arguments, std::cout, std::cerr);
+}
+
+int Proxy(const std::vector<std::string>& arguments) {
+  const vesk::ProxyOptions options = vesk::ParseProxyOptions(arguments);
+  if (options.help) return PrintUsage(vesk::ProxyUsage());
+  return vesk::RunProxyCommand(options, std::filesystem::path(VESK_DATA_DIR), std::cerr);
+}
+
+int ServeLog(const std::vector<std::string>& arguments) {
+  const vesk::ServeLogOptions options = vesk::ParseServeLogOptions(arguments);
+  if (options.help) return PrintUsage(vesk::ServeLogUsage());
+  return vesk::RunServeLogCommand(options);
+}
+#endif
+
+struct Command {
+  std::string_view name;
+  // What its messages begin with.
+  const char* prefix;
+  int (*run)(const std::vector<std::string>& arguments);
+};
+
+constexpr Command kCommands[] = {
+    {"replay", "vesk", Replay},
+#ifdef VESK_WITH_QT
+    {"settings", "vesk settings", Settings},
+    {"proxy", "vesk proxy", Proxy},
+    {"serve-log", "vesk serve-log", ServeLog},
+#endif
+};
+
 int Run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) {
     std::fputs(kUsage, stderr);
-    return kUsageStatus;
+    return vesk::kInputErrorStatus;
   }
   const std::string& command = arguments.front();
   if (command == "--help" || command == "-h" || command == "help") {
     return PrintUsage(kUsage);
   }
-#ifdef VESK_WITH_QT
-  if (command == "settings") {
-    return vesk::RunSettingsCommand({arguments.begin() + 1, arguments.end()}, std::cout, std::cerr);
+  for (const Command& each : kCommands) {
+    if (each.name != command) continue;
+    try {
+      return each.run({arguments.begin() + 1, arguments.end()});
+    } catch (const vesk::UsageError& error) {
+      std::fputs(vesk::UsageErrorText(each.prefix, each.name, error.what()).c_str(), stderr);
+      return vesk::kInputErrorStatus;
+    }
   }
-  if (command == "proxy") {
-    return vesk::RunProxyCommand({arguments.begin() + 1, arguments.end()},
-                                 std::filesystem::path(VESK_DATA_DIR), std::cout, std::cerr);
-  }
-  if (command == "serve-log") {
-    return vesk::RunServeLogCommand({arguments.begin() + 1, arguments.end()});
-  }
-#endif
-  if (command != "replay") {
-    std::fprintf(stderr, "vesk: unknown command \"%s\"\n%s", command.c_str(), kUsage);
-    return kUsageStatus;
-  }
-  return Replay({arguments.begin() + 1, arguments.end()});
+  std::fputs(vesk::UsageErrorText("vesk", "", "unknown command \"" + command + "\"").c_str(),
+             stderr);
+  return vesk::kInputErrorStatus;
 }
 
 }  // namespace
@@ -145,7 +175,7 @@ int main(int argc, char** argv) {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vesk::InputError& error) {
     std::fprintf(stderr, "vesk: %s\n", error.what());
-    return kUsageStatus;
+    return vesk::kInputErrorStatus;
   } catch (const vesk::OutputClosed&) {
     // Ends as a filter in a pipeline does when its reader has gone: by the
     // signal, without a message, now that the outputs are cleaned up.

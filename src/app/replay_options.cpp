@@ -1,131 +1,112 @@
 #include "app/replay_options.h"
 
 #include <charconv>
-#include <limits>
+#include <string_view>
+#include <utility>
 
 #include "app/input_error.h"
-#include "app/replay_settings.h"
-#include "settings/profile_name.h"
+#include "app/option_reader.h"
+#include "app/setting_options.h"
 
 namespace vesk {
 namespace {
-
-bool TakesValue(std::string_view option) {
-  return option == "--script" || option == "--trace" || option == "--chunk-size" ||
-         option == "--capture" || option == "--set" || option == "--clock" ||
-         option == "--plugin-dir" || option == "--log-dir" || option == "--profile" ||
-         option == "--settings";
-}
 
 std::size_t ChunkSizeOf(std::string_view text) {
   std::size_t size = 0;
   const auto* end = text.data() + text.size();
   const auto [stop, problem] = std::from_chars(text.data(), end, size);
   if (text.empty() || problem != std::errc() || stop != end || size < 1 || size > kMaxChunkSize) {
-    throw InputError("--chunk-size " + std::string(text) + ": expected a whole number from 1 to " +
+    throw UsageError("--chunk-size " + std::string(text) + ": expected a whole number from 1 to " +
                      std::to_string(kMaxChunkSize));
   }
   return size;
 }
 
-void Apply(ReplayOptions& options, std::string_view option, const std::string& value,
-           bool& log_only_option) {
-  if (option == "--script") {
-    options.script = value;
-  } else if (option == "--trace") {
-    options.trace = value;
-  } else if (option == "--plugin-dir") {
-    options.plugin_dir = value;
-  } else if (option == "--log-dir") {
-    options.log_dir = value;
-  } else if (option == "--chunk-size") {
-    options.chunk_size = ChunkSizeOf(value);
-    log_only_option = true;
-  } else if (option == "--capture") {
-    options.capture = value;
-    log_only_option = true;
-  } else if (option == "--set") {
-    AddSetting(value, options.settings);
-    log_only_option = true;
-  } else if (option == "--profile") {
-    if (auto problem = ProfileNameProblem(value)) throw InputError("--profile: " + *problem);
-    options.profile = value;
-    log_only_option = true;
-  } else if (option == "--settings") {
-    options.settings_file = value;
-    log_only_option = true;
-  } else if (option == "--clock") {
-    options.clock = ParseClockText(value);
-    if (!options.clock) {
-      throw InputError("--clock " + value + ": expected a time of the form YYYY-MM-DDTHH:MM:SS");
-    }
-    log_only_option = true;
-  }
-}
-
 void CheckCombination(const ReplayOptions& options, bool log_only_option) {
   if (options.script) {
-    if (!options.trace) throw InputError("--script: needs --trace OUT for the trace");
-    if (options.log) throw InputError(*options.log + ": give a log or --script, not both");
+    if (!options.trace) throw UsageError("--script: needs --trace OUT for the trace");
+    if (options.log) throw UsageError(*options.log + ": give a log or --script, not both");
     if (log_only_option) {
-      throw InputError(
+      throw UsageError(
           "--script: --chunk-size, --capture, --set, --clock, --profile, --settings and "
           "--summary are for a log replay");
     }
     return;
   }
-  if (options.trace) throw InputError("--trace: only with --script FILE");
+  if (options.trace) throw UsageError("--trace: only with --script FILE");
   if (options.profile && !options.settings.empty()) {
-    throw InputError("--set: not with --profile, whose settings come from the settings store");
+    throw UsageError("--set: not with --profile, whose settings come from the settings store");
   }
   if (options.settings_file && !options.profile) {
-    throw InputError("--settings: only with --profile NAME");
+    throw UsageError("--settings: only with --profile NAME");
   }
-  if (!options.log)
-    throw InputError("replay: expected a LOG file, '-' or --script FILE --trace OUT");
+  if (!options.log) {
+    throw UsageError("replay: expected a LOG file, '-' or --script FILE --trace OUT");
+  }
 }
 
 }  // namespace
 
 ReplayOptions ParseReplayOptions(std::span<const std::string> arguments) {
   ReplayOptions options;
+  // Set by the options that only a log replay takes.
   bool log_only_option = false;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (!options_ended && argument == "--") {
-      options_ended = true;
-      continue;
-    }
-    const bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
-    if (!is_option) {
-      if (options.log) throw InputError(argument + ": only one log can be replayed at a time");
-      options.log = argument;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      options.help = true;
-      return options;
-    }
-    if (argument == "--summary") {
-      options.summary = true;
-      log_only_option = true;
-      continue;
-    }
-    std::string option = argument;
-    std::optional<std::string> value;
-    if (const auto equals = argument.find('=');
-        argument.starts_with("--") && equals != std::string::npos) {
-      option = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    if (!TakesValue(option)) throw InputError(option + ": unknown option");
-    if (!value) {
-      if (i + 1 == arguments.size()) throw InputError(option + ": needs a value");
-      value = arguments[++i];
-    }
-    Apply(options, option, *value, log_only_option);
+  const Option table[] = {
+      {"--script", OptionKind::Value, [&](const std::string& value) { options.script = value; }},
+      {"--trace", OptionKind::Value, [&](const std::string& value) { options.trace = value; }},
+      {"--plugin-dir", OptionKind::Value,
+       [&](const std::string& value) { options.plugin_dir = value; }},
+      {"--log-dir", OptionKind::Value, [&](const std::string& value) { options.log_dir = value; }},
+      {"--chunk-size", OptionKind::Value,
+       [&](const std::string& value) {
+         options.chunk_size = ChunkSizeOf(value);
+         log_only_option = true;
+       }},
+      {"--capture", OptionKind::Value,
+       [&](const std::string& value) {
+         options.capture = value;
+         log_only_option = true;
+       }},
+      {"--set", OptionKind::Value,
+       [&](const std::string& value) {
+         SettingAssignment assignment = CheckSettingAssignment(value);
+         options.settings[std::string(assignment.key->name)] = std::move(assignment.value);
+         log_only_option = true;
+       }},
+      {"--profile", OptionKind::Value,
+       [&](const std::string& value) {
+         options.profile = CheckProfileName(value);
+         log_only_option = true;
+       }},
+      {"--settings", OptionKind::Value,
+       [&](const std::string& value) {
+         options.settings_file = CheckSettingsFile(value);
+         log_only_option = true;
+       }},
+      {"--clock", OptionKind::Value,
+       [&](const std::string& value) {
+         options.clock = ParseClockText(value);
+         if (!options.clock) {
+           throw UsageError("--clock " + value +
+                            ": expected a time of the form YYYY-MM-DDTHH:MM:SS");
+         }
+         log_only_option = true;
+       }},
+      {"--summary", OptionKind::Flag,
+       [&](const std::string& /*value*/) {
+         options.summary = true;
+         log_only_option = true;
+       }},
+  };
+  const CommandLine line = ReadCommandLine(arguments, table);
+  if (line.help) {
+    options.help = true;
+    return options;
   }
+  if (line.operands.size() > 1) {
+    throw UsageError(line.operands[1] + ": only one log can be replayed at a time");
+  }
+  if (!line.operands.empty()) options.log = line.operands.front();
   CheckCombination(options, log_only_option);
   return options;
 }

@@ -42,7 +42,7 @@ struct ReplayOptions {
   std::optional<std::filesystem::path> plugin_dir;
 };
 
-// Reads the arguments after "replay". Throws InputError naming the option
+// Reads the arguments after "replay". Throws UsageError naming the option
 // when they are not a valid use.
 ReplayOptions ParseReplayOptions(std::span<const std::string> arguments);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/input_error.h"
+#include "app/option_reader.h"
 #include "proxy/log_server.h"
 #include "proxy/rate_pacer.h"
 #include "proxy/signal_quit.h"
@@ -14,18 +15,16 @@
 namespace vesk {
 namespace {
 
-constexpr int kUsageStatus = 2;
-
 std::uint64_t ParseRate(const std::string& text) {
   const std::string message = "--rate: \"" + text +
                               "\" is not a number of bytes per second from 1 to " +
                               std::to_string(RatePacer::kMaxRate);
   if (text.empty() || text.size() > 10 ||
       text.find_first_not_of("0123456789") != std::string::npos) {
-    throw InputError(message);
+    throw UsageError(message);
   }
   const std::uint64_t rate = std::stoull(text);
-  if (rate == 0 || rate > RatePacer::kMaxRate) throw InputError(message);
+  if (rate == 0 || rate > RatePacer::kMaxRate) throw UsageError(message);
   return rate;
 }
 
@@ -54,50 +53,33 @@ std::string ServeLogUsage() {
 
 ServeLogOptions ParseServeLogOptions(const std::vector<std::string>& args) {
   ServeLogOptions options;
-  bool have_log = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw InputError(arg + ": needs a value");
-      return args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--listen") {
-      std::string error;
-      const std::optional<ListenAddress> address = ParseListenAddress(value(), &error);
-      if (!address) throw InputError("--listen: " + error);
-      options.listen = *address;
-    } else if (arg == "--rate") {
-      options.rate = ParseRate(value());
-    } else if (arg.size() > 1 && arg.front() == '-') {
-      throw InputError("unknown option \"" + arg + "\"");
-    } else if (have_log) {
-      throw InputError("one log only, but \"" + arg + "\" follows \"" + options.log + "\"");
-    } else {
-      options.log = arg;
-      have_log = true;
-    }
+  const Option table[] = {
+      {"--listen", OptionKind::Value,
+       [&](const std::string& value) {
+         std::string error;
+         const std::optional<ListenAddress> address = ParseListenAddress(value, &error);
+         if (!address) throw UsageError("--listen: " + error);
+         options.listen = *address;
+       }},
+      {"--rate", OptionKind::Value,
+       [&](const std::string& value) { options.rate = ParseRate(value); }},
+  };
+  const CommandLine line = ReadCommandLine(args, table);
+  options.help = line.help;
+  if (line.help) return options;
+  if (line.operands.empty()) throw UsageError("expected LOG, the log to play");
+  if (line.operands.size() > 1) {
+    throw UsageError("one log only, but \"" + line.operands[1] + "\" follows \"" +
+                     line.operands[0] + "\"");
   }
-  if (!have_log && !options.help) throw InputError("which log? usage: vesk serve-log LOG");
+  options.log = line.operands.front();
   return options;
 }
 
-int RunServeLogCommand(const std::vector<std::string>& args) {
-  ServeLogOptions options;
-  try {
-    options = ParseServeLogOptions(args);
-  } catch (const InputError& error) {
-    std::fprintf(stderr, "vesk serve-log: %s\n", error.what());
-    return kUsageStatus;
-  }
-  if (options.help) {
-    std::fputs(ServeLogUsage().c_str(), stdout);
-    return 0;
-  }
+int RunServeLogCommand(const ServeLogOptions& options) {
   if (!std::ifstream(options.log, std::ios::binary)) {
     std::fprintf(stderr, "vesk serve-log: cannot read the log \"%s\"\n", options.log.c_str());
-    return kUsageStatus;
+    return kInputErrorStatus;
   }
 
   static int argc = 1;
@@ -110,7 +92,7 @@ int RunServeLogCommand(const std::vector<std::string>& args) {
   QString error;
   if (!server.Listen(options.listen, &error)) {
     std::fprintf(stderr, "vesk serve-log: %s\n", error.toLocal8Bit().constData());
-    return kUsageStatus;
+    return kInputErrorStatus;
   }
   if (!HandleTerminationSignals()) {
     std::fprintf(stderr, "vesk serve-log: cannot handle SIGINT and SIGTERM\n");

@@ -22,12 +22,12 @@ struct ServeLogOptions {
 // The usage text of "vesk serve-log".
 std::string ServeLogUsage();
 
-// Parses the words after "serve-log". Throws InputError naming the option.
+// Reads the words after "serve-log". Throws UsageError naming the option.
 ServeLogOptions ParseServeLogOptions(const std::vector<std::string>& args);
 
-// Runs "vesk serve-log" with `args` until SIGINT or SIGTERM (status 0).
-// Status 2, with one message on standard error, for bad arguments, a log that
-// cannot be read or an address it cannot listen on.
-int RunServeLogCommand(const std::vector<std::string>& args);
+// Runs "vesk serve-log" with `options` (not for help) until SIGINT or
+// SIGTERM (status 0). Status 2, with one message on standard error, for a
+// log that cannot be read or an address it cannot listen on.
+int RunServeLogCommand(const ServeLogOptions& options);
 
 }  // namespace vesk

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "app/input_error.h"
 #include "app/latin1.h"
+#include "app/option_reader.h"
+#include "app/setting_options.h"
 #include "platform/ini_document.h"
 #include "platform/qt_settings_store.h"
 #include "platform/qt_user_interface.h"
@@ -14,7 +17,6 @@
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "settings/persistence.h"
-#include "settings/profile_name.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_form.h"
 
@@ -24,104 +26,50 @@ namespace {
 
 constexpr int kSuccess = 0;
 constexpr int kStoreFailure = 1;
-constexpr int kUsageFailure = 2;
+constexpr int kUsageFailure = kInputErrorStatus;
 
 struct SettingsOptions {
   std::string profile = std::string(kDefaultSection);
   std::optional<std::filesystem::path> settings_file;
   bool show = false;
   bool help = false;
-  std::vector<std::string> assignments;  // KEY=VALUE, as given
+  std::vector<SettingAssignment> assignments;  // checked, in the order given
 };
 
-struct Assignment {
-  const SettingKey* key = nullptr;
-  std::string value;  // in the store's characters
-};
-
-class UsageError {
- public:
-  explicit UsageError(std::string message) : message_(std::move(message)) {}
-  const std::string& message() const { return message_; }
-
- private:
-  std::string message_;
-};
-
-// The value of an option given as "--name VALUE" or "--name=VALUE".
-std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i,
-                                       std::string_view name) {
-  const std::string& word = args[i];
-  if (word == name) {
-    if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
-    return args[++i];
-  }
-  if (word.size() > name.size() && word.starts_with(name) && word[name.size()] == '=') {
-    return word.substr(name.size() + 1);
-  }
-  return std::nullopt;
-}
-
-std::string StoreText(const std::string& utf8, const std::string& what) {
-  Latin1Problem problem;
-  std::optional<std::string> text = DecodeLatin1(utf8, &problem);
-  if (!text) throw UsageError(what + ": " + problem.message);
-  return *text;
-}
-
+// Every assignment is checked here, before anything is written.
 SettingsOptions ParseOptions(const std::vector<std::string>& args) {
   SettingsOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--help" || word == "-h") {
-      options.help = true;
-    } else if (word == "--show") {
-      options.show = true;
-    } else if (auto profile = OptionValue(args, i, "--profile")) {
-      options.profile = StoreText(*profile, "the profile name");
-      if (auto problem = ProfileNameProblem(options.profile)) {
-        throw UsageError("--profile: " + *problem);
-      }
-    } else if (auto file = OptionValue(args, i, "--settings")) {
-      if (file->empty()) throw UsageError("--settings needs a file name");
-      options.settings_file = std::filesystem::path(*file);
-    } else if (word == "--set" || word.starts_with("--set=")) {
-      if (word != "--set") {
-        options.assignments.push_back(word.substr(6));
-        continue;
-      }
-      const std::size_t first = options.assignments.size();
-      while (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
-        options.assignments.push_back(args[++i]);
-      }
-      if (options.assignments.size() == first) throw UsageError("--set needs KEY=VALUE");
-    } else {
-      throw UsageError("unknown argument \"" + word + "\"");
-    }
+  const Option table[] = {
+      {"--profile", OptionKind::Value,
+       [&](const std::string& value) { options.profile = CheckProfileName(value); }},
+      {"--settings", OptionKind::Value,
+       [&](const std::string& value) { options.settings_file = CheckSettingsFile(value); }},
+      {"--show", OptionKind::Flag, [&](const std::string& /*value*/) { options.show = true; }},
+      {"--set", OptionKind::Values,
+       [&](const std::string& value) {
+         SettingAssignment assignment = CheckSettingAssignment(value);
+         // What the settings file itself cannot hold.
+         if (auto problem = UnstorableValue(assignment.value)) {
+           throw UsageError("--set " + std::string(assignment.key->name) + ": " + *problem);
+         }
+         options.assignments.push_back(std::move(assignment));
+       }},
+  };
+  const CommandLine line = ReadCommandLine(args, table);
+  options.help = line.help;
+  if (!line.help && !line.operands.empty()) {
+    throw UsageError("unknown argument \"" + line.operands.front() + "\"");
   }
   return options;
 }
 
-// Checks every assignment before anything is written.
-std::vector<Assignment> CheckAssignments(const std::vector<std::string>& assignments) {
-  std::vector<Assignment> checked;
-  for (const std::string& assignment : assignments) {
-    const std::size_t equals = assignment.find('=');
-    if (equals == std::string::npos) {
-      throw UsageError("\"" + assignment + "\" is not KEY=VALUE");
-    }
-    const std::string name = assignment.substr(0, equals);
-    const SettingKey* key = FindSettingKey(name);
-    if (key == nullptr) throw UsageError("unknown setting \"" + name + "\"");
-    std::string value = StoreText(assignment.substr(equals + 1), "the value of " + name);
-    if (auto problem = UnstorableValue(value)) throw UsageError(name + ": " + *problem);
-    if (key->kind == SettingKind::Switch && value != "0" && value != "1") {
-      throw UsageError(name + " is a switch: its value is 0 or 1, not \"" +
-                       assignment.substr(equals + 1) + "\"");
-    }
-    checked.push_back({key, std::move(value)});
-  }
-  return checked;
+// Flushes `out`; tells on `err` when not all of `what` reached standard
+// output.
+bool Delivered(std::ostream& out, std::ostream& err, const char* what) {
+  out.flush();
+  if (out) return true;
+  err << "vesk settings: " << what << " could not be written to standard output.\n";
+  return false;
 }
 
 // Tells the user that nothing was saved to a file found broken.
@@ -159,9 +107,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const SettingsOptions options = ParseOptions(args);
   if (options.help) {
     out << SettingsCommandUsage();
-    return kSuccess;
+    return Delivered(out, err, "the usage") ? kSuccess : kStoreFailure;
   }
-  const std::vector<Assignment> assignments = CheckAssignments(options.assignments);
+  const std::vector<SettingAssignment>& assignments = options.assignments;
   QtSettingsStore store(
       ResolveSettingsFile(options.settings_file),
       [&err](const std::string& warning) { err << "vesk settings: " << warning << '\n'; },
@@ -172,7 +120,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (!assignments.empty()) {
     if (!store.writable()) return NotSaved(store, err);
-    for (const Assignment& assignment : assignments) {
+    for (const SettingAssignment& assignment : assignments) {
       store.Write(std::string(kDisplayName), options.profile, std::string(assignment.key->name),
                   assignment.value);
     }
@@ -183,11 +131,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (const SettingKey& key : SettingKeys()) {
       out << key.name << '=' << EncodeLatin1(SettingText(settings, key)) << '\n';
     }
-    out.flush();
-    if (!out) {
-      err << "vesk settings: the settings could not be written to standard output.\n";
-      return kStoreFailure;
-    }
+    if (!Delivered(out, err, "the settings")) return kStoreFailure;
   }
   return kSuccess;
 }
@@ -220,7 +164,7 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
   try {
     return Run(args, out, err, make_dialog_interface);
   } catch (const UsageError& error) {
-    err << "vesk settings: " << error.message() << "\n\n" << SettingsCommandUsage();
+    err << UsageErrorText("vesk settings", "settings", error.what());
     return kUsageFailure;
   } catch (const SettingsStoreError& error) {
     err << "vesk settings: " << error.what() << '\n';

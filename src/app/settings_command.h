@@ -30,9 +30,9 @@ std::string SettingsCommandUsage();
 // characters U+0000 to U+00FF in the store. Writes results to `out`, warnings
 // and errors to `err`. Returns 0 on success, 1 when the store could not be
 // read or written (a path that is no regular file, a file with a line that
-// cannot be read) or --show could not be written to `out`, 2 for a usage
-// error (an empty profile name among them) or when the dialog cannot be
-// shown (DisplayAvailable()).
+// cannot be read) or --show or --help could not be written to `out`, 2 for a
+// usage error (told as UsageErrorText(); an empty profile name among them) or
+// when the dialog cannot be shown (DisplayAvailable()).
 int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        const DialogInterfaceFactory& make_dialog_interface);
 

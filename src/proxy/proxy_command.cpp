@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QHostInfo>
 #include <QTimer>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "host/command_definitions.h"
@@ -35,17 +33,6 @@ int Fail(std::ostream& err, const std::string& message) {
   return kUsageStatus;
 }
 
-// Anything but this machine only by an address written out, so that a name
-// that resolves elsewhere cannot open the proxy to others by surprise.
-std::optional<std::string> CheckSpelledOut(const ListenAddress& address, const char* option) {
-  QHostAddress literal;
-  if (IsLoopback(address) || literal.setAddress(QString::fromStdString(address.host))) {
-    return std::nullopt;
-  }
-  return std::string(option) + ": to listen on anything but this machine, write the address out " +
-         "(such as 0.0.0.0 or 192.0.2.7), not the name \"" + address.host + "\"";
-}
-
 void WarnWhenReachable(std::ostream& err, const ListenAddress& address, const char* what) {
   if (IsLoopback(address)) return;
   err << "vesk proxy: warning: the " << what << " listens on " << FormatListenAddress(address)
@@ -59,27 +46,8 @@ char* g_arguments[] = {g_program_name, nullptr};
 
 }  // namespace
 
-int RunProxyCommand(const std::vector<std::string>& arguments,
-                    const std::filesystem::path& plugin_dir, std::ostream& out, std::ostream& err) {
-  ProxyOptions options;
-  try {
-    options = ParseProxyOptions(arguments);
-  } catch (const ProxyUsageError& error) {
-    err << "vesk proxy: " << error.what() << "\n" << ProxyUsage();
-    return kUsageStatus;
-  }
-  if (options.help) {
-    out << ProxyUsage();
-    return 0;
-  }
-
-  for (const auto& [address, option] : {std::pair{&options.listen, "--listen"},
-                                        std::pair{&options.capture_listen, "--capture-listen"}}) {
-    if (const std::optional<std::string> refusal = CheckSpelledOut(*address, option)) {
-      return Fail(err, *refusal);
-    }
-  }
-
+int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& plugin_dir,
+                    std::ostream& err) {
   // A display's user interface makes the application object itself, with
   // widgets; without one, a plain one runs the event loop.
   const std::filesystem::path settings_file = ResolveSettingsFile(options.settings_file);

@@ -4,16 +4,16 @@
 
 #include <filesystem>
 #include <ostream>
-#include <string>
-#include <vector>
+
+#include "proxy/proxy_options.h"
 
 namespace vesk {
 
-// Runs the proxy until a termination signal; returns the exit status: 0
-// after a clean end, 2 after one clear message for bad arguments, a port in
-// use or a game host that cannot be resolved. `plugin_dir` holds the
-// plugin's command-definition file.
-int RunProxyCommand(const std::vector<std::string>& arguments,
-                    const std::filesystem::path& plugin_dir, std::ostream& out, std::ostream& err);
+// Runs the proxy with `options` until a termination signal; returns the exit
+// status: 0 after a clean end, 2 after one clear message for a listen address
+// given by name, a port in use or a game host that cannot be resolved.
+// `plugin_dir` holds the plugin's command-definition file.
+int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& plugin_dir,
+                    std::ostream& err);
 
 }  // namespace vesk

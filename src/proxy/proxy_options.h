@@ -5,19 +5,11 @@
 
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "proxy/listen_address.h"
 
 namespace vesk {
-
-// A bad command line; its text says what is wrong.
-class ProxyUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct ProxyOptions {
   ListenAddress game;
@@ -33,10 +25,5 @@ struct ProxyOptions {
   std::filesystem::path log_dir = ".";
   bool help = false;
 };
-
-// Reads the arguments after "proxy". Throws ProxyUsageError.
-ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments);
-
-std::string ProxyUsage();
 
 }  // namespace vesk

@@ -57,6 +57,21 @@ TEST(ReplayOptionsTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(Parse({"-h"}).help);
 }
 
+TEST(ReplayOptionsTest, HelpWinsOverOptionsThatAreNoUse) {
+  EXPECT_TRUE(Parse({"--chunk-size", "0", "--fast", "--help"}).help);
+  EXPECT_TRUE(Parse({"--script", "a.jsonl", "x", "-h"}).help);
+}
+
+// The store's sections are named in its characters, as "vesk settings"
+// names them.
+TEST(ReplayOptionsTest, TheProfileIsNamedInTheHostsCharacters) {
+  EXPECT_EQ(Parse({"--profile", "Zo\xC3\xAB", "x.log"}).profile, "Zo\xEB");
+}
+
+TEST(ReplayOptionsTest, ALogNamedLikeAnOptionFollowsTheDoubleDash) {
+  EXPECT_EQ(Parse({"--", "-odd.log"}).log, "-odd.log");
+}
+
 struct BadOptions {
   const char* label;
   std::vector<std::string> arguments;
@@ -72,7 +87,7 @@ TEST_P(ReplayOptionsErrorTest, NamesTheOption) {
   try {
     ParseReplayOptions(item.arguments);
     FAIL() << "accepted";
-  } catch (const InputError& error) {
+  } catch (const UsageError& error) {
     EXPECT_EQ(std::string(error.what()), item.message);
   }
 }
@@ -126,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"SetWithProfile",
                    {"--profile", "Mage", "--set", "TellGag=1", "x.log"},
                    "--set: not with --profile, whose settings come from the settings store"},
+        BadOptions{"SettingsWithoutAName",
+                   {"--profile", "Mage", "--settings=", "x.log"},
+                   "--settings: needs a file name"},
+        BadOptions{"FlagWithAValue", {"--summary=1", "x"}, "--summary: takes no value"},
         BadOptions{"SettingsWithoutProfile",
                    {"--settings", "s.ini", "x.log"},
                    "--settings: only with --profile NAME"},

@@ -213,6 +213,127 @@ INSTANTIATE_TEST_SUITE_P(
                      "vesk: standard output: cannot write: No space left on device\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+#ifdef VESK_WITH_QT
+INSTANTIATE_TEST_SUITE_P(
+    QtCommands, VeskWriteFailureTest,
+    ::testing::Values(
+        WriteFailure{"SettingsHelpOnAFullStandardOutput",
+                     {"settings", "--help"},
+                     StandardOutput::Full,
+                     "vesk settings: the usage could not be written to standard output.\n"},
+        WriteFailure{"ProxyHelpOnAFullStandardOutput",
+                     {"proxy", "--help"},
+                     StandardOutput::Full,
+                     "vesk: standard output: cannot write: No space left on device\n"},
+        WriteFailure{"ServeLogHelpOnAFullStandardOutput",
+                     {"serve-log", "-h"},
+                     StandardOutput::Full,
+                     "vesk: standard output: cannot write: No space left on device\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+#endif
+
+// Each command's help: its usage on standard output, nothing on standard
+// error, exit status 0.
+struct HelpCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  const char* usage;  // how the usage begins
+};
+
+void PrintTo(const HelpCase& item, std::ostream* out) { *out << item.label; }
+
+class VeskHelpTest : public VeskCommandTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(VeskHelpTest, PrintsTheUsageOnStandardOutput) {
+  const Outcome outcome = Run(GetParam().arguments);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_TRUE(outcome.out.starts_with(GetParam().usage)) << outcome.out;
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VeskHelpTest,
+    ::testing::Values(HelpCase{"Vesk", {"--help"}, "usage: vesk COMMAND"},
+                      HelpCase{"Replay", {"replay", "--help"}, "usage: vesk replay"},
+                      HelpCase{
+                          "ReplayAfterAFault", {"replay", "--fast", "-h"}, "usage: vesk replay"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+#ifdef VESK_WITH_QT
+INSTANTIATE_TEST_SUITE_P(
+    QtCommands, VeskHelpTest,
+    ::testing::Values(HelpCase{"Settings", {"settings", "--help"}, "usage: vesk settings"},
+                      HelpCase{"Proxy", {"proxy", "--help"}, "usage: vesk proxy"},
+                      HelpCase{"ServeLog", {"serve-log", "--help"}, "usage: vesk serve-log"}),
+    [](const auto& info) { return std::string(info.param.label); });
+#endif
+
+// A usage error: one message, then the hint to the command's help, on
+// standard error; nothing on standard output; exit status 2.
+struct UsageCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  const char* err;
+};
+
+void PrintTo(const UsageCase& item, std::ostream* out) { *out << item.label; }
+
+class VeskUsageErrorTest : public VeskCommandTest,
+                           public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(VeskUsageErrorTest, SaysWhatIsWrongAndWhereTheUsageIs) {
+  const Outcome outcome = Run(GetParam().arguments);
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_EQ(outcome.err, GetParam().err);
+  EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VeskUsageErrorTest,
+    ::testing::Values(
+        UsageCase{"UnknownCommand",
+                  {"replays"},
+                  "vesk: unknown command \"replays\"\nTry 'vesk --help'.\n"},
+        UsageCase{"ReplayUnknownOption",
+                  {"replay", "--fast", "game.log"},
+                  "vesk: --fast: unknown option\nTry 'vesk replay --help'.\n"},
+        UsageCase{"ReplayWithoutALog",
+                  {"replay"},
+                  "vesk: replay: expected a LOG file, '-' or --script FILE --trace OUT\nTry 'vesk "
+                  "replay --help'.\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+#ifdef VESK_WITH_QT
+INSTANTIATE_TEST_SUITE_P(
+    QtCommands, VeskUsageErrorTest,
+    ::testing::Values(
+        UsageCase{"SettingsUnknownOption",
+                  {"settings", "--fast"},
+                  "vesk settings: --fast: unknown option\nTry 'vesk settings --help'.\n"},
+        UsageCase{"SettingsBadSwitch",
+                  {"settings", "--settings", "s.ini", "--set", "TellGag=yes"},
+                  "vesk settings: --set TellGag=yes: TellGag is a switch and takes 0 or 1\nTry "
+                  "'vesk settings --help'.\n"},
+        UsageCase{"ProxyUnknownOption",
+                  {"proxy", "127.0.0.1:4000", "--fast"},
+                  "vesk proxy: --fast: unknown option\nTry 'vesk proxy --help'.\n"},
+        UsageCase{"ProxyEmptyProfile",
+                  {"proxy", "127.0.0.1:4000", "--profile="},
+                  "vesk proxy: --profile: a profile name cannot be empty\nTry 'vesk proxy "
+                  "--help'.\n"},
+        UsageCase{"ServeLogWithoutALog",
+                  {"serve-log"},
+                  "vesk serve-log: expected LOG, the log to play\nTry 'vesk serve-log --help'.\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
+#endif
+
+TEST_F(VeskCommandTest, WithoutACommandTheUsageGoesToStandardErrorWithStatusTwo) {
+  const Outcome outcome = Run({});
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_TRUE(outcome.err.starts_with("usage: vesk COMMAND")) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+}
+
 TEST_F(VeskCommandTest, AReaderThatStopsEndsTheReplayQuietly) {
   WriteWholeFile(Path("game.log"), NarrationLog(200000));
   const Outcome outcome = RunIntoAShortReader({"replay", "game.log"}, 100);

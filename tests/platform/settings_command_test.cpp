@@ -146,7 +146,11 @@ TEST_F(SettingsCommandTest, BadArgumentsAreUsageErrorsAndWriteNothing) {
     for (const std::string& arg : args) joined += arg + " ";
     SCOPED_TRACE(joined);
     EXPECT_EQ(Run(args), 2);
-    EXPECT_NE(err_.str().find("usage: vesk settings"), std::string::npos) << err_.str();
+    // One message, then the hint.
+    const std::string said = err_.str();
+    EXPECT_TRUE(said.starts_with("vesk settings: ")) << said;
+    EXPECT_TRUE(said.ends_with("\nTry 'vesk settings --help'.\n")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_FALSE(std::filesystem::exists(File()));
   }
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -84,8 +85,11 @@ TEST_P(ProxyCommandRefusalTest, SaysWhyAndExitsWithTwo) {
   for (const char* argument : GetParam().arguments) arguments << QString::fromLatin1(argument);
   ProxyProcess proxy(arguments);
   EXPECT_EQ(proxy.WaitExit(), 2);
-  EXPECT_TRUE(proxy.err().starts_with(std::string("vesk proxy: ") + GetParam().message))
-      << proxy.err();
+  const std::string said = proxy.err();
+  EXPECT_TRUE(said.starts_with(std::string("vesk proxy: ") + GetParam().message)) << said;
+  // One message, then the hint.
+  EXPECT_TRUE(said.ends_with("\nTry 'vesk proxy --help'.\n")) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,11 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"NoGame", {}, "the game's address HOST:PORT is missing"},
         RefusalCase{"GamePortZero", {"127.0.0.1:0"}, "the game's port cannot be 0"},
-        RefusalCase{"ListenWithoutValue", {"127.0.0.1:4000", "--listen"}, "--listen needs a value"},
+        RefusalCase{
+            "ListenWithoutValue", {"127.0.0.1:4000", "--listen"}, "--listen: needs a value"},
         RefusalCase{"LongCommandChar",
                     {"127.0.0.1:4000", "--command-char", "##"},
                     "--command-char needs one visible character"},
-        RefusalCase{"UnknownOption", {"127.0.0.1:4000", "--fast"}, "unknown option --fast"},
+        RefusalCase{"UnknownOption", {"127.0.0.1:4000", "--fast"}, "--fast: unknown option\n"},
         RefusalCase{"ListenOnAName",
                     {"127.0.0.1:4000", "--listen", "somewhere.example:4000"},
                     "--listen: to listen on anything but this machine, write the address out"}),

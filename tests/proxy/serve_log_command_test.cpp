@@ -2,6 +2,7 @@
 // stopped by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -57,33 +58,45 @@ TEST(ServeLogCommandTest, BadArgumentsOrABusyPortGiveOneMessageAndStatusTwo) {
   ServeLogProgram running({kSampleLog, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
   const quint16 busy = running.WaitForPort();
   ASSERT_NE(busy, 0) << running.err();
+  // A usage error is its message and then the hint; the others are one line.
+  const char* const hint = "Try 'vesk serve-log --help'.\n";
   const struct {
     QStringList args;
     const char* message;
+    bool usage;
   } cases[] = {
-      {{}, "vesk serve-log: which log? usage: vesk serve-log LOG\n"},
+      {{}, "vesk serve-log: expected LOG, the log to play\n", true},
       {{kSampleLog, QStringLiteral("--rate"), QStringLiteral("0")},
-       "vesk serve-log: --rate: \"0\" is not a number of bytes per second from 1 to 1000000000\n"},
-      {{kSampleLog, QStringLiteral("--rate")}, "vesk serve-log: --rate: needs a value\n"},
+       "vesk serve-log: --rate: \"0\" is not a number of bytes per second from 1 to 1000000000\n",
+       true},
+      {{kSampleLog, QStringLiteral("--rate")}, "vesk serve-log: --rate: needs a value\n", true},
       {{kSampleLog, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:70000")},
        "vesk serve-log: --listen: \"127.0.0.1:70000\": the port \"70000\" is not a number from 0 "
-       "to 65535\n"},
-      {{kSampleLog, QStringLiteral("--fast")}, "vesk serve-log: unknown option \"--fast\"\n"},
+       "to 65535\n",
+       true},
+      {{kSampleLog, QStringLiteral("--fast")}, "vesk serve-log: --fast: unknown option\n", true},
       {{kSampleLog, kSampleLog},
        "vesk serve-log: one log only, but \"" VESK_SAMPLE_LOG "\" follows \"" VESK_SAMPLE_LOG
-       "\"\n"},
+       "\"\n",
+       true},
       {{QStringLiteral("/nonexistent/game.log")},
-       "vesk serve-log: cannot read the log \"/nonexistent/game.log\"\n"},
+       "vesk serve-log: cannot read the log \"/nonexistent/game.log\"\n",
+       false},
       {{kSampleLog, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(busy)},
-       "vesk serve-log: cannot listen on 127.0.0.1:"},
+       "vesk serve-log: cannot listen on 127.0.0.1:",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     ServeLogProgram program(c.args);
     EXPECT_EQ(program.WaitForExit(), 2);
     const std::string err = program.err();
-    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    if (c.usage) {
+      EXPECT_EQ(err, std::string(c.message) + hint);
+    } else {
+      EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
   }
 }
 
