@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"AroundADroppedPrompt", "Ann chats 'hi'\r\n" + kNop + "> " + kGa, kNop + kGa},
         RelayCase{"InsideHeldBackText", "partial" + kNop + " line\r\n> ",
                   "partial" + kNop + " line\r\n> "},
+        RelayCase{"BetweenLinesEndedByLf", "a\n" + kGmcp + "b\nc\n> ",
+                  "a\r\n" + kGmcp + "b\r\nc\r\n> "},
         RelayCase{"DoubledIacIsText", "caf\xFF\xFF\r\n> ", "caf\xFF\xFF\r\n> "},
         RelayCase{"EchoOnceInPlace", "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> ",
                   "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> "},
