@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -442,6 +443,45 @@ TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   EXPECT_EQ(during, other_before);
   EXPECT_TRUE(WaitEnds(*other, "> for the other\r\n> "));
   EXPECT_TRUE(WaitEnds(*client, "> for this one\r\n> "));
+}
+
+std::string Deflated(const std::string& text) {
+  z_stream stream{};
+  deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+  std::string out(text.size() + 256, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_SYNC_FLUSH);
+  out.resize(out.size() - stream.avail_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+TEST_F(ProxyServerTest, InflatesTheGamesCompressionAndEndsABrokenStreamClearly) {
+  for (const bool broken : {false, true}) {
+    const auto client = Connect(game_.peer_count() + 1);
+    GameServer::Peer& game = game_.peer(game_.peer_count() - 1);
+    const std::size_t welcome = client->received().size();
+    game.Send("\xFF\xFB\x56");
+    ASSERT_TRUE(WaitFor([&] { return game.received == "\xFF\xFD\x56"; }));
+    const std::string stream = broken ? std::string("not deflated at all")
+                                      : Deflated("> Ann chats 'squeezed'\r\nplain\r\n> ");
+    game.Send("\xFF\xFA\x56\xFF\xF0" + stream);
+    if (broken) {
+      ASSERT_TRUE(client->WaitClosed());
+      EXPECT_TRUE(client->received().substr(welcome).starts_with(
+          "vesk proxy: the game's compressed stream is broken"))
+          << client->received().substr(welcome);
+      EXPECT_TRUE(
+          WaitFor([&] { return game.socket->state() == QAbstractSocket::UnconnectedState; }));
+    } else {
+      ASSERT_TRUE(WaitEnds(*client, "> plain\r\n> "));
+      EXPECT_EQ(client->received().substr(welcome), "> plain\r\n> ");
+      client->Close();
+    }
+  }
 }
 
 TEST_F(ProxyServerTest, WithoutADisplayTheDialogIsToldToTheClient) {
