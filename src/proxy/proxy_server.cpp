@@ -3,6 +3,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <string_view>
 
 #include "proxy/tcp_listen.h"
@@ -80,6 +81,14 @@ bool ProxyServer::Listen(const ListenAddress& address, QString* error) {
 }
 
 ListenAddress ProxyServer::listening_address() const { return ListeningAddress(listener_); }
+
+qint64 ProxyServer::largest_unsent_to_client() const {
+  qint64 largest = 0;
+  for (const auto& connection : connections_) {
+    largest = std::max(largest, connection->client->bytesToWrite());
+  }
+  return largest;
+}
 
 void ProxyServer::RequestPump() {
   if (pump_scheduled_) return;

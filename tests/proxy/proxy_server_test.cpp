@@ -416,10 +416,17 @@ TEST_F(ProxyServerTest, AClientThatDoesNotReadHoldsBackItsGameOnly) {
   std::string lines;
   for (int i = 0; i < 400000; ++i) lines += "line " + std::to_string(i) + " of the flood\r\n";
   game_.peer(0).Send("> " + lines + "> ");
-  // The proxy stops reading the flood long before the game has sent it all,
-  // and the other session goes on meanwhile.
-  WaitFor([] { return false; }, 300);
-  EXPECT_GT(game_.peer(0).socket->bytesToWrite(), 1024 * 1024);
+  // The proxy stops reading the flood while the client's output is behind:
+  // what waits for the client stays near the high-water mark, far below the
+  // flood, and the other session goes on meanwhile.
+  qint64 largest = 0;
+  WaitFor(
+      [&] {
+        largest = std::max(largest, server_->largest_unsent_to_client());
+        return false;
+      },
+      300);
+  EXPECT_LT(largest, 1024 * 1024);
   game_.peer(1).Send("> still here\r\n> ");
   EXPECT_TRUE(WaitEnds(*reader, "still here\r\n> "));
 
