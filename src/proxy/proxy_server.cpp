@@ -41,6 +41,9 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   void FilterGameText(std::string& text) override { host.GameText(handle, text); }
   std::string_view HeldBackText() override { return host.HeldBackText(handle); }
   void TypedLine(const std::string& line) override { host.TypedLine(handle, line); }
+  void Warn(const std::string& message) override {
+    host.Report("session " + std::to_string(handle) + ": " + message);
+  }
 
   enum class Stage { Connecting, Open, Closed };
 

@@ -111,7 +111,28 @@ void TelnetRelay::AddServerCommand(std::string bytes) {
   pieces_.push_back(ServerPiece{false, std::move(bytes)});
 }
 
+bool TelnetRelay::OversizedSubnegotiation::Swallows(const telnet_event_t& event) {
+  if (event.type == TELNET_EV_WARNING && event.error.errcode == TELNET_EOVERFLOW) {
+    active = true;
+    return true;
+  }
+  if (!active) return false;
+  if (event.type == TELNET_EV_IAC && event.iac.cmd == TELNET_SE) {
+    active = false;
+    return true;
+  }
+  return event.type == TELNET_EV_DATA;
+}
+
 void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
+  if (server_oversized_.Swallows(event)) {
+    if (event.type == TELNET_EV_WARNING) {
+      host_.Warn(
+          "the game sent a subnegotiation longer than libtelnet keeps (16 KiB); it was "
+          "dropped");
+    }
+    return;
+  }
   switch (event.type) {
     case TELNET_EV_DATA:
       AddServerText(std::string_view(event.data.buffer, event.data.size));
@@ -167,6 +188,14 @@ void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
 }
 
 void TelnetRelay::OnClientEvent(const telnet_event_t& event) {
+  if (client_oversized_.Swallows(event)) {
+    if (event.type == TELNET_EV_WARNING) {
+      host_.Warn(
+          "the client sent a subnegotiation longer than libtelnet keeps (16 KiB); it was "
+          "dropped");
+    }
+    return;
+  }
   switch (event.type) {
     case TELNET_EV_DATA:
       AddTypedText(std::string_view(event.data.buffer, event.data.size));

@@ -49,12 +49,14 @@ class PluginBehind : public TelnetRelay::Host {
     return harness_.plugin->slot(harness_.plugin->GetSessionSlot(kSession)).HeldBackText;
   }
   void TypedLine(const std::string& line) override { typed.push_back(line); }
+  void Warn(const std::string& message) override { warnings.push_back(message); }
 
   const SessionSlot& slot() {
     return harness_.plugin->slot(harness_.plugin->GetSessionSlot(kSession));
   }
 
   std::vector<std::string> typed;
+  std::vector<std::string> warnings;
 
  private:
   PluginHarness harness_;
@@ -133,6 +135,16 @@ TEST(TelnetRelayFilterTest, SeesDoubledIacAsOneCharacterAndNoSubnegotiation) {
   EXPECT_EQ(relay.client_output(), kGmcp + "Ann chats 'hi'\r\n");
   relay.FromServer("x\xFF\xFFy");
   EXPECT_EQ(relay.client_output(), kGmcp + "Ann chats 'hi'\r\nx\xFF\xFFy");
+}
+
+TEST(TelnetRelayFilterTest, ASubnegotiationTooLongForLibtelnetIsDroppedWhole) {
+  PluginBehind plugin;
+  TelnetRelay relay(plugin);
+  relay.FromServer("> ");
+  const std::string huge = "\xFF\xFA\xC9" + std::string(20000, 'x') + "\xFF\xFF\xFF\xF0";
+  relay.FromServer("a\r\n" + huge + kGmcp + "b\r\n> ");
+  EXPECT_EQ(relay.client_output(), "> a\r\n" + kGmcp + "b\r\n> ");
+  EXPECT_EQ(plugin.warnings.size(), 1U);
 }
 
 TEST(TelnetRelayFilterTest, EchoCommandsReachTheFilterInItsText) {
