@@ -3,6 +3,7 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <string_view>
 
 #include "proxy/tcp_listen.h"
@@ -40,6 +41,9 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   void FilterGameText(std::string& text) override { host.GameText(handle, text); }
   std::string_view HeldBackText() override { return host.HeldBackText(handle); }
   void TypedLine(const std::string& line) override { host.TypedLine(handle, line); }
+  void Warn(const std::string& message) override {
+    host.Report("session " + std::to_string(handle) + ": " + message);
+  }
 
   enum class Stage { Connecting, Open, Closed };
 
@@ -80,6 +84,14 @@ bool ProxyServer::Listen(const ListenAddress& address, QString* error) {
 }
 
 ListenAddress ProxyServer::listening_address() const { return ListeningAddress(listener_); }
+
+qint64 ProxyServer::largest_unsent_to_client() const {
+  qint64 largest = 0;
+  for (const auto& connection : connections_) {
+    largest = std::max(largest, connection->client->bytesToWrite());
+  }
+  return largest;
+}
 
 void ProxyServer::RequestPump() {
   if (pump_scheduled_) return;

@@ -44,10 +44,27 @@ void ForEachEchoCommand(std::string_view text, Each each) {
   }
 }
 
+// The length of `text` once the filter has written each of its line ends as
+// CR LF, never more: a lone LF or CR grows by one. One at either end of the
+// text is not counted, as its partner may stand in the next or last text.
+std::size_t LengthWithLineEndsWritten(std::string_view text) {
+  std::size_t length = text.size();
+  for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '\n' && c != '\r') continue;
+    const char before = text[at - 1];
+    const char after = text[at + 1];
+    const bool paired = before == '\r' || before == '\n' || after == '\r' || after == '\n' ||
+                        (c == '\r' && after == '\0');
+    if (!paired) ++length;
+  }
+  return length;
+}
+
 }  // namespace
 
 void TelnetRelay::FeedText(std::string& text) {
-  const std::size_t fed = text.size();
+  const std::size_t fed = LengthWithLineEndsWritten(text);
   ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
   host_.FilterGameText(text);
   const std::string_view held_back = host_.HeldBackText();
@@ -94,7 +111,28 @@ void TelnetRelay::AddServerCommand(std::string bytes) {
   pieces_.push_back(ServerPiece{false, std::move(bytes)});
 }
 
+bool TelnetRelay::OversizedSubnegotiation::Swallows(const telnet_event_t& event) {
+  if (event.type == TELNET_EV_WARNING && event.error.errcode == TELNET_EOVERFLOW) {
+    active = true;
+    return true;
+  }
+  if (!active) return false;
+  if (event.type == TELNET_EV_IAC && event.iac.cmd == TELNET_SE) {
+    active = false;
+    return true;
+  }
+  return event.type == TELNET_EV_DATA;
+}
+
 void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
+  if (server_oversized_.Swallows(event)) {
+    if (event.type == TELNET_EV_WARNING) {
+      host_.Warn(
+          "the game sent a subnegotiation longer than libtelnet keeps (16 KiB); it was "
+          "dropped");
+    }
+    return;
+  }
   switch (event.type) {
     case TELNET_EV_DATA:
       AddServerText(std::string_view(event.data.buffer, event.data.size));
@@ -150,6 +188,14 @@ void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
 }
 
 void TelnetRelay::OnClientEvent(const telnet_event_t& event) {
+  if (client_oversized_.Swallows(event)) {
+    if (event.type == TELNET_EV_WARNING) {
+      host_.Warn(
+          "the client sent a subnegotiation longer than libtelnet keeps (16 KiB); it was "
+          "dropped");
+    }
+    return;
+  }
   switch (event.type) {
     case TELNET_EV_DATA:
       AddTypedText(std::string_view(event.data.buffer, event.data.size));

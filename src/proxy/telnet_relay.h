@@ -49,6 +49,8 @@ class TelnetRelay {
     virtual std::string_view HeldBackText() = 0;
     // A line the client typed, without its line end.
     virtual void TypedLine(const std::string& line) = 0;
+    // Something the proxy's user should know of the session's telnet.
+    virtual void Warn(const std::string& /*message*/) {}
   };
 
   explicit TelnetRelay(Host& host);
@@ -78,6 +80,17 @@ class TelnetRelay {
   std::string& server_output() { return to_server_; }
 
  private:
+  // libtelnet keeps at most 16 KiB of a subnegotiation; past that it warns,
+  // gives the subnegotiation up and reads the rest of it as text up to its
+  // IAC SE. That rest is no text: it is dropped with the IAC SE, so the
+  // whole subnegotiation is lost, but nothing of it reaches the filter, the
+  // typed lines or the other peer.
+  struct OversizedSubnegotiation {
+    bool active = false;
+    // Whether `event` belongs to an oversized subnegotiation.
+    bool Swallows(const telnet_event_t& event);
+  };
+
   struct ServerPiece {
     bool is_text = false;
     std::string bytes;
@@ -101,6 +114,8 @@ class TelnetRelay {
   std::string to_client_;
   std::string to_server_;
   std::optional<std::string> failure_;
+  OversizedSubnegotiation server_oversized_;
+  OversizedSubnegotiation client_oversized_;
   bool compression_accepted_ = false;
   bool compressing_ = false;
   bool client_mxp_ = false;
