@@ -26,16 +26,7 @@ void SimHost::ShowTextOperation(const CallTarget& target, const std::string& tex
   // The host shows each text as a line of its own.
   pane.text += text;
   if (!text.ends_with('\n')) pane.text += "\r\n";
-  if (pane.log_file) {
-    // A log that cannot be written is the host's trouble, not the plugin's:
-    // the user is told, and the window goes on unlogged.
-    try {
-      AppendToWindowLog(*pane.log_file, text);
-    } catch (const HostError& error) {
-      pane.log_file.reset();
-      observer_.OnHostWarning(std::string(error.what()) + "; the window is no longer logged");
-    }
-  }
+  if (const auto warning = LogWindowText(pane.log_file, text)) observer_.OnHostWarning(*warning);
   observer_.OnShowText(target, text, color);
 }
 
@@ -59,12 +50,11 @@ void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
                                    const std::vector<std::string>& params) {
   CheckFailure("CallCommand");
   if (id == kLogWindowCommand && !params.empty()) {
-    const std::filesystem::path log_file = HostFilePath(params.front());
-    try {
-      StartWindowLog(log_file);
-      PaneOf(target).log_file = log_file;
-    } catch (const HostError& error) {
-      observer_.OnHostWarning(std::string(error.what()) + "; the window is not logged");
+    std::optional<std::filesystem::path> started;
+    if (const auto warning = StartLogging(started, HostFilePath(params.front()))) {
+      observer_.OnHostWarning(*warning);
+    } else {
+      PaneOf(target).log_file = started;
     }
   } else {
     recorded_commands_.push_back(CommandRecord{target, id, params});

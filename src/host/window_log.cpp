@@ -33,4 +33,27 @@ void AppendToWindowLog(const std::filesystem::path& path, std::string_view text)
   if (!file) throw HostError("cannot write the log file " + path.string());
 }
 
+std::optional<std::string> StartLogging(std::optional<std::filesystem::path>& log_file,
+                                        const std::filesystem::path& path) {
+  try {
+    StartWindowLog(path);
+  } catch (const HostError& error) {
+    return std::string(error.what()) + "; the window is not logged";
+  }
+  log_file = path;
+  return std::nullopt;
+}
+
+std::optional<std::string> LogWindowText(std::optional<std::filesystem::path>& log_file,
+                                         std::string_view text) {
+  if (!log_file) return std::nullopt;
+  try {
+    AppendToWindowLog(*log_file, text);
+  } catch (const HostError& error) {
+    log_file.reset();
+    return std::string(error.what()) + "; the window is no longer logged";
+  }
+  return std::nullopt;
+}
+
 }  // namespace vesk

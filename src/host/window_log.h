@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vesk {
@@ -19,5 +21,18 @@ void StartWindowLog(const std::filesystem::path& path);
 // already. Throws HostError naming the path when
 // it cannot be opened or written.
 void AppendToWindowLog(const std::filesystem::path& path, std::string_view text);
+
+// A window's log as a host keeps it: a log that cannot be written is the
+// host's trouble, not the plugin's, so these do not throw; they return the
+// warning for the host's user, and the window goes on unlogged.
+
+// Starts logging to `path`: sets `log_file` to it, or returns the warning.
+std::optional<std::string> StartLogging(std::optional<std::filesystem::path>& log_file,
+                                        const std::filesystem::path& path);
+
+// Appends `text` to `log_file` when there is one; when that fails, the log
+// stops (`log_file` is reset) and the warning is returned.
+std::optional<std::string> LogWindowText(std::optional<std::filesystem::path>& log_file,
+                                         std::string_view text);
 
 }  // namespace vesk

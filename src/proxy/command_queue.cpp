@@ -16,17 +16,26 @@ constexpr std::string_view kColourReset = "\x1b[0m";
 
 std::size_t EndOfHeldText(std::string_view output, std::string_view held) {
   std::size_t at = 0;
+  std::string written;
   while (!held.empty()) {
     const std::size_t line_end = held.find("\r\n");
     const std::size_t length = line_end == std::string_view::npos ? held.size() : line_end + 2;
     const std::string_view line = held.substr(0, length);
     held.remove_prefix(length);
+    // The unfinished last line may end in a line end of its own kind that
+    // the filter writes as CR LF once it is decided.
+    written.assign(line.substr(0, line.find_last_not_of("\r\n") + 1));
+    written += "\r\n";
     const std::string_view rest = output.substr(at);
-    if (rest.starts_with(line)) {
-      at += line.size();
-    } else if (rest.starts_with(kColourReset) &&
-               rest.substr(kColourReset.size()).starts_with(line)) {
-      at += kColourReset.size() + line.size();
+    for (const std::string_view form : {line, std::string_view(written)}) {
+      if (rest.starts_with(form)) {
+        at += form.size();
+        break;
+      }
+      if (rest.starts_with(kColourReset) && rest.substr(kColourReset.size()).starts_with(form)) {
+        at += kColourReset.size() + form.size();
+        break;
+      }
     }
   }
   return at;

@@ -18,10 +18,12 @@
 //   output, skipping lines the filter dropped (and the colour reset that a
 //   gagged coloured line leaves), and the command goes where they end.
 //
-// The filter writes every line end as CR LF. For game text with other line
-// ends, its held-back text can be longer than what was fed for it, and a
-// command then goes out up to one chunk late: after text that followed it,
-// never before text that preceded it. Commands are never cut, merged, lost
+// The filter writes every line end as CR LF, so what was fed is counted as
+// it will be written: a lone LF or CR as two characters (the caller's
+// count). Where that count is short (a line end cut between two chunks, a
+// CR NUL CR), the filter's held-back text is longer than the count and a
+// command goes out a chunk late: after text that followed it, never before
+// text that preceded it. Commands are never cut, merged, lost
 // or duplicated; the output and the commands come out in one stream.
 #pragma once
 
@@ -44,7 +46,8 @@ class CommandQueue {
   // held back and nothing waits.
   void Add(std::string command, std::string_view held_back, const CommandSink& command_sink);
 
-  // The filter was fed `fed` characters, gave `output` and holds back
+  // The filter was fed text that takes `fed` characters once its line ends
+  // are written as CR LF (or fewer), gave `output` and holds back
   // `held_back`. Sends `output` with every released command in its place.
   void Release(std::string_view output, std::size_t fed, std::string_view held_back,
                const TextSink& text_sink, const CommandSink& command_sink);

@@ -238,16 +238,7 @@ std::unique_ptr<HostSession> ProxyHost::SessionObject(std::int32_t handle) {
 
 void ProxyHost::ShowInWindow(const std::string& name, const std::string& text) {
   WindowRecord& window = windows_[name];
-  if (window.log_file) {
-    // A log that cannot be written is the host's trouble, not the plugin's:
-    // the user is told, and the window goes on unlogged.
-    try {
-      AppendToWindowLog(*window.log_file, text);
-    } catch (const HostError& error) {
-      window.log_file.reset();
-      report_(std::string(error.what()) + "; the window is no longer logged");
-    }
-  }
+  if (const auto warning = LogWindowText(window.log_file, text)) report_(*warning);
   if (name == kCaptureWindowName && capture_) {
     capture_(text.ends_with('\n') ? text : text + "\r\n");
   }
@@ -256,12 +247,7 @@ void ProxyHost::ShowInWindow(const std::string& name, const std::string& text) {
 void ProxyHost::StartWindowLogging(const std::string& name, const std::string& file_name) {
   std::filesystem::path path = HostFilePath(file_name);
   if (path.is_relative()) path = config_.log_dir / path;
-  try {
-    StartWindowLog(path);
-    windows_[name].log_file = path;
-  } catch (const HostError& error) {
-    report_(std::string(error.what()) + "; the window is not logged");
-  }
+  if (const auto warning = StartLogging(windows_[name].log_file, path)) report_(*warning);
 }
 
 }  // namespace vesk

@@ -13,17 +13,13 @@ namespace {
 // What one read takes from a socket, and the most each socket buffers
 // unread: a peer that sends faster than the other side takes is held back
 // by TCP at about this much.
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr qint64 kReadChunk = qint64{64} * 1024;
 // Output waiting to be sent to a peer above which the other peer is not read.
-constexpr qint64 kHighWater = 256 * 1024;
+constexpr qint64 kHighWater = qint64{256} * 1024;
 // How long a closing connection may take to send what is pending.
 constexpr int kCloseGraceMs = 5000;
 // Reads per socket and pump, so that one busy session does not hold up others.
 constexpr int kReadsPerPump = 4;
-
-std::string_view View(const QByteArray& bytes) {
-  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
 
 }  // namespace
 
@@ -57,7 +53,15 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
 
 ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(std::move(game)) {
   listener_.setMaxPendingConnections(1000);
-  connect(&listener_, &QTcpServer::newConnection, this, &ProxyServer::RequestPump);
+  connect(&listener_, &QTcpServer::newConnection, this, [this] {
+    if (host_.busy() || servicing_ || shutting_down_) {
+      RequestPump();
+      return;
+    }
+    servicing_ = true;
+    Accept();
+    servicing_ = false;
+  });
   host_.SetIdleCallback([this] {
     if (pump_wanted_) {
       pump_wanted_ = false;
@@ -92,6 +96,7 @@ void ProxyServer::Pump() {
     pump_wanted_ = true;
     return;
   }
+  servicing_ = true;
   if (!shutting_down_) Accept();
   for (auto it = connections_.begin(); it != connections_.end();) {
     Connection& connection = **it;
@@ -101,6 +106,22 @@ void ProxyServer::Pump() {
                       connection.game->state() == QAbstractSocket::UnconnectedState;
     it = gone ? connections_.erase(it) : std::next(it);
   }
+  servicing_ = false;
+}
+
+void ProxyServer::OnActivity(Connection& connection) {
+  // Only the connection that has something to do is looked at; a busy host
+  // or a service already running (a socket may signal from inside a write)
+  // leaves it to the next pump, which looks at all.
+  if (host_.busy() || servicing_) {
+    RequestPump();
+    return;
+  }
+  servicing_ = true;
+  Service(connection);
+  servicing_ = false;
+  // A closed connection is let go by a pump, once its sockets are closed.
+  if (connection.stage == Connection::Stage::Closed) RequestPump();
 }
 
 void ProxyServer::Accept() {
@@ -108,17 +129,19 @@ void ProxyServer::Accept() {
     auto connection = std::make_unique<Connection>(host_);
     connection->client = client;
     client->setReadBufferSize(kReadChunk);
-    connection->game = new QSslSocket();
+    connection->game = new QSslSocket(this);
     QSslSocket* game = connection->game;
     game->setReadBufferSize(kReadChunk);
+    Connection* const raw = connection.get();
+    const auto activity = [this, raw] { OnActivity(*raw); };
     for (QAbstractSocket* socket :
          {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
-      connect(socket, &QAbstractSocket::readyRead, this, &ProxyServer::RequestPump);
-      connect(socket, &QAbstractSocket::bytesWritten, this, &ProxyServer::RequestPump);
-      connect(socket, &QAbstractSocket::stateChanged, this, &ProxyServer::RequestPump);
-      connect(socket, &QAbstractSocket::errorOccurred, this, &ProxyServer::RequestPump);
+      connect(socket, &QAbstractSocket::readyRead, this, activity);
+      connect(socket, &QAbstractSocket::bytesWritten, this, activity);
+      connect(socket, &QAbstractSocket::stateChanged, this, activity);
+      connect(socket, &QAbstractSocket::errorOccurred, this, activity);
     }
-    connect(game, &QSslSocket::encrypted, this, &ProxyServer::RequestPump);
+    connect(game, &QSslSocket::encrypted, this, activity);
     if (game_.tls && !game_.verify_certificate) game->setPeerVerifyMode(QSslSocket::VerifyNone);
     // The session is named after the world it plays, as a host names its
     // connection windows.
@@ -173,7 +196,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   for (int reads = 0;
        reads < kReadsPerPump && game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater;
        ++reads) {
-    connection.relay.FromServer(View(game.read(kReadChunk)));
+    connection.relay.FromServer(Read(game));
     FlushOutput(connection);
     if (connection.relay.failure()) {
       Close(connection, QString::fromStdString(*connection.relay.failure()));
@@ -183,7 +206,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   for (int reads = 0;
        reads < kReadsPerPump && client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater;
        ++reads) {
-    connection.relay.FromClient(View(client.read(kReadChunk)));
+    connection.relay.FromClient(Read(client));
     FlushOutput(connection);
   }
   const bool game_gone =
@@ -197,6 +220,12 @@ void ProxyServer::ServiceOpen(Connection& connection) {
       (client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater)) {
     RequestPump();
   }
+}
+
+std::string_view ProxyServer::Read(QAbstractSocket& socket) {
+  read_buffer_.resize(static_cast<std::size_t>(kReadChunk));
+  const qint64 got = socket.read(read_buffer_.data(), kReadChunk);
+  return {read_buffer_.data(), got > 0 ? static_cast<std::size_t>(got) : 0};
 }
 
 void ProxyServer::Close(Connection& connection, const QString& reason) {
@@ -220,6 +249,8 @@ void ProxyServer::FlushOutput(Connection& connection) {
   if (!to_client.empty()) {
     if (connection.client->state() == QAbstractSocket::ConnectedState) {
       connection.client->write(to_client.data(), static_cast<qint64>(to_client.size()));
+      // Sent now rather than on the next turn of the event loop.
+      connection.client->flush();
     }
     to_client.clear();
   }
@@ -227,6 +258,7 @@ void ProxyServer::FlushOutput(Connection& connection) {
   if (!to_server.empty()) {
     if (connection.game->state() == QAbstractSocket::ConnectedState) {
       connection.game->write(to_server.data(), static_cast<qint64>(to_server.size()));
+      connection.game->flush();
     }
     to_server.clear();
   }

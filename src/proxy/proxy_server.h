@@ -3,9 +3,10 @@
 // game server (plain or TLS), and moves bytes between the sockets and the
 // session's TelnetRelay. Runs on the thread of the Qt event loop.
 //
-// All work happens in Pump, which every socket signal only schedules; while
-// the host is busy (a plugin event runs a modal dialog or message box, whose
-// nested event loop still delivers signals) Pump does nothing and runs again
+// A socket's signal services its own connection at once; Pump, scheduled
+// when that cannot be done, services all of them. While the host is busy (a
+// plugin event runs a modal dialog or message box, whose nested event loop
+// still delivers signals) nothing is serviced, and Pump runs again
 // once the host is free, so no event reaches the plugin re-entrantly. Held
 // data stays in the sockets: their read buffers are bounded, so TCP's flow
 // control holds the peers back instead of anything being dropped. The same
@@ -13,6 +14,7 @@
 // while the client's unsent output is above a high-water mark.
 #pragma once
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -20,6 +22,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "proxy/listen_address.h"
 #include "proxy/proxy_host.h"
@@ -58,6 +62,8 @@ class ProxyServer final : public QObject {
 
   void RequestPump();
   void Pump();
+  void OnActivity(Connection& connection);
+  std::string_view Read(QAbstractSocket& socket);
   void Accept();
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);
@@ -71,6 +77,8 @@ class ProxyServer final : public QObject {
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;
   bool shutting_down_ = false;
+  bool servicing_ = false;
+  std::string read_buffer_;  // what one read takes, reused
 };
 
 }  // namespace vesk

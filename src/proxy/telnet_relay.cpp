@@ -44,10 +44,27 @@ void ForEachEchoCommand(std::string_view text, Each each) {
   }
 }
 
+// The length of `text` once the filter has written each of its line ends as
+// CR LF, never more: a lone LF or CR grows by one. One at either end of the
+// text is not counted, as its partner may stand in the next or last text.
+std::size_t LengthWithLineEndsWritten(std::string_view text) {
+  std::size_t length = text.size();
+  for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '\n' && c != '\r') continue;
+    const char before = text[at - 1];
+    const char after = text[at + 1];
+    const bool paired = before == '\r' || before == '\n' || after == '\r' || after == '\n' ||
+                        (c == '\r' && after == '\0');
+    if (!paired) ++length;
+  }
+  return length;
+}
+
 }  // namespace
 
 void TelnetRelay::FeedText(std::string& text) {
-  const std::size_t fed = text.size();
+  const std::size_t fed = LengthWithLineEndsWritten(text);
   ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
   host_.FilterGameText(text);
   const std::string_view held_back = host_.HeldBackText();

@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"MiddleLineGagged", "a\r\nc\r\n", "a\r\ngag\r\nc\r\n", 6},
                       EndCase{"AllGagged", "> ", "gag\r\ngag2\r\n", 0},
                       EndCase{"UnfinishedLineCompleted", "partial line\r\n", "partial", 7},
+                      EndCase{"LineEndWrittenAsCrLf", "a\r\nb\r\n", "a\n", 3},
                       EndCase{"ColourResetOfAGaggedLine", "\x1b[0mb\r\n", "gag\r\nb\r\n", 7}),
     [](const auto& info) { return std::string(info.param.name); });
 

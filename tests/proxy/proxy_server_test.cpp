@@ -221,6 +221,100 @@ TEST_F(ProxyServerTest, ShowsWhatTheReplayShowsForTheSameGameText) {
       << "first difference at " << at;
 }
 
+// The telnet commands of a client stream, in order, and its text (a doubled
+// IAC as one 255; the echo commands are the filter's text and stay in it).
+struct ClientStream {
+  std::string text;
+  std::vector<std::string> commands;
+};
+
+ClientStream SplitClientStream(const std::string& stream) {
+  ClientStream split;
+  std::size_t at = 0;
+  while (at < stream.size()) {
+    const std::size_t iac = stream.find('\xFF', at);
+    split.text += stream.substr(at, iac == std::string::npos ? iac : iac - at);
+    if (iac == std::string::npos || iac + 1 >= stream.size()) break;
+    const auto command = static_cast<unsigned char>(stream[iac + 1]);
+    std::size_t end = iac + 2;
+    if (command == 0xFF) {
+      split.text += '\xFF';
+    } else if (command == 0xFA) {
+      end = stream.find("\xFF\xF0", iac);
+      end = end == std::string::npos ? stream.size() : end + 2;
+      split.commands.push_back(stream.substr(iac, end - iac));
+    } else if (command >= 0xFB) {
+      end = iac + 3;
+      const std::string negotiation = stream.substr(iac, 3);
+      if (negotiation == "\xFF\xFB\x01" || negotiation == "\xFF\xFC\x01") {
+        split.text += negotiation;
+      } else {
+        split.commands.push_back(negotiation);
+      }
+    } else {
+      split.commands.push_back(stream.substr(iac, 2));
+    }
+    at = end;
+  }
+  return split;
+}
+
+std::string WithoutColourResets(std::string shown) {
+  for (std::size_t at = shown.find("\x1b[0m"); at != std::string::npos;
+       at = shown.find("\x1b[0m", at)) {
+    shown.erase(at, 4);
+  }
+  return shown;
+}
+
+TEST_F(ProxyServerTest, KeepsEveryCommandInOrderAmongTheReplaysText) {
+  std::ifstream log(VESK_SAMPLE_LOG, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  const std::vector<std::string> kinds = {kGmcp, "\xFF\xF1", "\xFF\xFB\xC9",
+                                          "\xFF\xFA\x46\x01NAME\x02Korvath\xFF\xF0", kGa};
+  // A command after every fifth CR LF of the log, of each kind in turn; not
+  // inside the log's LF CR LF CR line ends, which a game does not cut.
+  std::string game;
+  std::vector<std::string> sent;
+  std::size_t from = 0;
+  for (std::size_t at = text.find("\r\n"), lines = 1; at != std::string::npos;
+       at = text.find("\r\n", at + 2), ++lines) {
+    const bool inside = (at > 0 && text[at - 1] == '\n') || text.substr(at + 2, 1) == "\r";
+    if (lines % 5 != 0 || inside) continue;
+    game += text.substr(from, at + 2 - from);
+    sent.push_back(kinds[sent.size() % kinds.size()]);
+    game += sent.back();
+    from = at + 2;
+  }
+  game += text.substr(from);
+
+  PluginHarness replay;
+  replay.Open(1, 1);
+  replay.plugin->IzMUDPlugin_OpenThread(1, "replay", "", 0);
+  replay.plugin->IzMUDPlugin_OnConnect(1);
+  const std::string expected = WithoutColourResets(replay.Mud(1, text));
+
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  game_.peer(0).Send(game);
+  ClientStream shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = SplitClientStream(client->received().substr(welcome));
+    return shown.commands.size() == sent.size() && WithoutColourResets(shown.text) == expected;
+  }));
+  ASSERT_EQ(shown.commands.size(), sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(shown.commands[i], sent[i]) << "command " << i;
+  }
+  const std::string text_shown = WithoutColourResets(shown.text);
+  const auto differ =
+      std::mismatch(text_shown.begin(), text_shown.end(), expected.begin(), expected.end());
+  const auto at = static_cast<std::size_t>(differ.first - text_shown.begin());
+  EXPECT_EQ(text_shown.substr(at > 60 ? at - 60 : 0, 120),
+            expected.substr(at > 60 ? at - 60 : 0, 120))
+      << "first difference at " << at;
+}
+
 TEST_F(ProxyServerTest, FiftySessionsAndAFiftyFirst) {
   std::vector<std::unique_ptr<LoopbackClient>> clients;
   for (std::size_t i = 0; i < 50; ++i) clients.push_back(Connect(i + 1));

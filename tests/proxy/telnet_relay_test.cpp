@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"AroundADroppedPrompt", "Ann chats 'hi'\r\n" + kNop + "> " + kGa, kNop + kGa},
         RelayCase{"InsideHeldBackText", "partial" + kNop + " line\r\n> ",
                   "partial" + kNop + " line\r\n> "},
+        RelayCase{"BetweenLinesEndedByLf", "a\n" + kGmcp + "b\nc\n> ",
+                  "a\r\n" + kGmcp + "b\r\nc\r\n> "},
         RelayCase{"DoubledIacIsText", "caf\xFF\xFF\r\n> ", "caf\xFF\xFF\r\n> "},
         RelayCase{"EchoOnceInPlace", "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> ",
                   "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> "},
@@ -242,6 +244,93 @@ TEST(TelnetRelayClientTest, CutsAnEndlessLineAndSaysSo) {
   EXPECT_EQ(host.lines[0], std::string(kMaxTypedLine, 'x'));
   EXPECT_EQ(host.lines[1], "look");
   EXPECT_NE(relay.client_output().find("was cut"), std::string::npos);
+}
+
+// The colour resets that gagged coloured lines leave depend on where the
+// chunks end; everything else does not.
+std::string WithoutColourResets(std::string text) {
+  for (std::size_t at = text.find("\x1b[0m"); at != std::string::npos;
+       at = text.find("\x1b[0m", at)) {
+    text.erase(at, 4);
+  }
+  return text;
+}
+
+// Generated game streams of lines (CR LF or LF ended, gagged or not,
+// prompts) with commands between them, cut at random: the client gets every
+// command once and in order, and the text the filter gives for the same
+// text.
+TEST(TelnetRelayGeneratedTest, EveryCommandOnceInOrderAndTheFiltersText) {
+  static const char* const kLines[] = {"You see a rat.",
+                                       "Ann chats 'hi'",
+                                       "Bob says 'yo'",
+                                       "\x1b[32mAnn narrates 'news'\x1b[0m",
+                                       "",
+                                       "> ",
+                                       "* HP:Healthy > "};
+  static const char* const kEnds[] = {"\r\n", "\r\n", "\n"};
+  const std::vector<std::string> kCommands = {kGa, kNop, kWillGmcp, kGmcp, kMssp, kEor};
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    TestRandom random(seed);
+    std::string game = "> ";
+    std::vector<std::string> sent;
+    std::vector<std::string> text_pieces{"> "};
+    for (int line = 0; line < 60; ++line) {
+      std::string text = kLines[random.Next() % std::size(kLines)];
+      if (!text.ends_with("> ")) text += kEnds[random.Next() % std::size(kEnds)];
+      game += text;
+      text_pieces.back() += text;
+      if (random.Next() % 3 == 0) {
+        sent.push_back(kCommands[random.Next() % kCommands.size()]);
+        game += sent.back();
+        text_pieces.emplace_back();
+      }
+    }
+    PluginBehind plugin;
+    TelnetRelay relay(plugin);
+    for (std::size_t at = 0; at < game.size();) {
+      const std::size_t length = 1 + random.Next() % 40;
+      relay.FromServer(game.substr(at, length));
+      at += length;
+    }
+    relay.FlushCommands();
+    const std::string& client = relay.client_output();
+
+    // The commands, in order, the text between them, and how much text came
+    // before each.
+    std::vector<std::string> got;
+    std::vector<std::size_t> text_before;
+    std::string text;
+    for (std::size_t at = 0; at < client.size();) {
+      bool found = false;
+      for (const std::string& command : kCommands) {
+        if (client.compare(at, command.size(), command) == 0) {
+          got.push_back(command);
+          text_before.push_back(WithoutColourResets(text).size());
+          at += command.size();
+          found = true;
+          break;
+        }
+      }
+      if (!found) text += client[at++];
+    }
+    EXPECT_EQ(got, sent) << "seed " << seed;
+
+    // A command comes after all that the filter had shown of the text in
+    // front of it.
+    PluginBehind reference;
+    std::string expected;
+    for (std::size_t piece = 0; piece < text_pieces.size(); ++piece) {
+      std::string shown = text_pieces[piece];
+      if (!shown.empty()) reference.FilterGameText(shown);
+      expected += shown;
+      if (piece < got.size()) {
+        EXPECT_GE(text_before[piece], WithoutColourResets(expected).size())
+            << "seed " << seed << ", command " << piece;
+      }
+    }
+    EXPECT_EQ(WithoutColourResets(text), WithoutColourResets(expected)) << "seed " << seed;
+  }
 }
 
 // Bytes of any kind from either peer, telnet commands and their pieces

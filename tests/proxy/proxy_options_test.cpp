@@ -1,0 +1,66 @@
+#include "proxy/proxy_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vesk {
+namespace {
+
+TEST(ProxyOptionsTest, DefaultsListenOnThisMachineWithTheCapturePortNext) {
+  const ProxyOptions options = ParseProxyOptions({"game.example:4000"});
+  EXPECT_EQ(options.game.host, "game.example");
+  EXPECT_EQ(options.game.port, 4000);
+  EXPECT_EQ(FormatListenAddress(options.listen), "127.0.0.1:4000");
+  EXPECT_EQ(FormatListenAddress(options.capture_listen), "127.0.0.1:4001");
+  EXPECT_EQ(options.command_char, '#');
+  EXPECT_FALSE(options.tls);
+  EXPECT_EQ(options.log_dir, ".");
+  EXPECT_FALSE(options.profile);
+}
+
+struct CaptureCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* capture;
+};
+
+class ProxyCaptureAddressTest : public ::testing::TestWithParam<CaptureCase> {};
+
+TEST_P(ProxyCaptureAddressTest, FollowsTheListenAddressUnlessGiven) {
+  EXPECT_EQ(FormatListenAddress(ParseProxyOptions(GetParam().arguments).capture_listen),
+            GetParam().capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProxyCaptureAddressTest,
+    ::testing::Values(
+        CaptureCase{"NextPort", {"g:1", "--listen", "127.0.0.1:5000"}, "127.0.0.1:5001"},
+        CaptureCase{"FreePortStaysFree", {"g:1", "--listen", "127.0.0.1:0"}, "127.0.0.1:0"},
+        CaptureCase{"SameHost", {"g:1", "--listen", "[::1]:7000"}, "[::1]:7001"},
+        CaptureCase{"Given",
+                    {"g:1", "--listen", "127.0.0.1:5000", "--capture-listen", "127.0.0.1:6000"},
+                    "127.0.0.1:6000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProxyOptionsTest, ReadsEveryOption) {
+  const ProxyOptions options =
+      ParseProxyOptions({"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/",
+                         "--tls-insecure", "--log-dir", "logs"});
+  EXPECT_EQ(options.profile, "Mage");
+  EXPECT_EQ(options.settings_file, std::filesystem::path("s.ini"));
+  EXPECT_EQ(options.command_char, '/');
+  EXPECT_TRUE(options.tls);
+  EXPECT_FALSE(options.verify_certificate);
+  EXPECT_EQ(options.log_dir, "logs");
+}
+
+TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--listen", "127.0.0.1:65535"}), ProxyUsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "h:2"}), ProxyUsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--command-char", ";"}), ProxyUsageError);
+}
+
+}  // namespace
+}  // namespace vesk
