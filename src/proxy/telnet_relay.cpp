@@ -1,5 +1,7 @@
 #include "proxy/telnet_relay.h"
 
+#include <string_view>
+
 #include "filter/echo_state.h"
 
 namespace vesk {
@@ -112,7 +114,11 @@ void TelnetRelay::AddServerCommand(std::string bytes) {
 }
 
 bool TelnetRelay::OversizedSubnegotiation::Swallows(const telnet_event_t& event) {
-  if (event.type == TELNET_EV_WARNING && event.error.errcode == TELNET_EOVERFLOW) {
+  // Debian's libtelnet (0.21) leaves the warning's error code unset; its
+  // message is then the one sign of the overflow.
+  if (event.type == TELNET_EV_WARNING &&
+      (event.error.errcode == TELNET_EOVERFLOW ||
+       std::string_view(event.error.msg).starts_with("subnegotiation buffer size limit"))) {
     active = true;
     return true;
   }

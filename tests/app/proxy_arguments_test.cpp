@@ -1,9 +1,11 @@
-#include "proxy/proxy_options.h"
+#include "app/proxy_arguments.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "app/input_error.h"
 
 namespace vesk {
 namespace {
@@ -57,9 +59,9 @@ TEST(ProxyOptionsTest, ReadsEveryOption) {
 }
 
 TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {
-  EXPECT_THROW(ParseProxyOptions({"g:1", "--listen", "127.0.0.1:65535"}), ProxyUsageError);
-  EXPECT_THROW(ParseProxyOptions({"g:1", "h:2"}), ProxyUsageError);
-  EXPECT_THROW(ParseProxyOptions({"g:1", "--command-char", ";"}), ProxyUsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--listen", "127.0.0.1:65535"}), UsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "h:2"}), UsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--command-char", ";"}), UsageError);
 }
 
 }  // namespace
