@@ -114,11 +114,10 @@ void TelnetRelay::AddServerCommand(std::string bytes) {
 }
 
 bool TelnetRelay::OversizedSubnegotiation::Swallows(const telnet_event_t& event) {
-  // Debian's libtelnet (0.21) leaves the warning's error code unset; its
-  // message is then the one sign of the overflow.
-  if (event.type == TELNET_EV_WARNING &&
-      (event.error.errcode == TELNET_EOVERFLOW ||
-       std::string_view(event.error.msg).starts_with("subnegotiation buffer size limit"))) {
+  // Debian's libtelnet (0.21) leaves a warning's error code unset, so the
+  // overflow is known by its message.
+  if (event.type == TELNET_EV_WARNING && event.error.msg != nullptr &&
+      std::string_view(event.error.msg).starts_with("subnegotiation buffer size limit")) {
     active = true;
     return true;
   }
