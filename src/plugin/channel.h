@@ -12,9 +12,8 @@ enum class Channel { Tell, Whisper, Question, Say, Yell, Narrate, Chat, Shout, I
 inline constexpr std::size_t kChannelCount = 10;
 
 inline constexpr std::array<Channel, kChannelCount> kAllChannels = {
-    Channel::Tell,     Channel::Whisper,
-    Channel::Question, Channel::Say, Channel::Yell, Channel::Narrate, Channel::Chat,
-    Channel::Shout, Channel::Imm, Channel::Specials};
+    Channel::Tell,    Channel::Whisper, Channel::Question, Channel::Say, Channel::Yell,
+    Channel::Narrate, Channel::Chat,    Channel::Shout,    Channel::Imm, Channel::Specials};
 
 // The name by which a channel's two switches are known ("Tell" for
 // TellCapture and TellGag).

@@ -23,11 +23,9 @@ class IzMUDPlugin {
   virtual void IzMUDPlugin_plugCommand(std::int32_t H, std::int32_t ComID,
                                        const std::string& ComStr, const std::string& P) = 0;
   virtual std::string IzMUDPlugin_plugFunction(std::int32_t H, std::int32_t ComID,
-                                               const std::string& ComStr,
-                                               const std::string& P) = 0;
+                                               const std::string& ComStr, const std::string& P) = 0;
   virtual void IzMUDPlugin_AddMenu(std::int32_t MenuIndex, std::string& Caption,
-                                   std::string& HelpStr, std::int32_t& ComID,
-                                   std::int32_t m) = 0;
+                                   std::string& HelpStr, std::int32_t& ComID, std::int32_t m) = 0;
   virtual void IzMUDPlugin_Menu(std::int32_t H, std::int32_t ComID) = 0;
   virtual void IzMUDPlugin_UserInput(std::int32_t H, std::string& P, bool& SendToMUD) = 0;
   virtual void IzMUDPlugin_Parse(std::int32_t H, std::string& P, bool isprompt, bool& DoGag,

@@ -30,9 +30,7 @@ struct ProfileSettings {
   std::string LogToDirectory;
   std::string ProfileName = "Default";
 
-  ChannelSwitches& Switches(Channel channel) {
-    return Channels[static_cast<std::size_t>(channel)];
-  }
+  ChannelSwitches& Switches(Channel channel) { return Channels[static_cast<std::size_t>(channel)]; }
   const ChannelSwitches& Switches(Channel channel) const {
     return Channels[static_cast<std::size_t>(channel)];
   }

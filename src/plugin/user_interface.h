@@ -15,8 +15,7 @@ class UserInterface {
   virtual ~UserInterface() = default;
 
   // Shows a modal message box with an OK button and waits until it is closed.
-  virtual void ShowMessage(const std::string& title, const std::string& text,
-                           MessageIcon icon) = 0;
+  virtual void ShowMessage(const std::string& title, const std::string& text, MessageIcon icon) = 0;
 
   // Shows `form` as a modal dialog without owner window and returns once the
   // form has hidden itself (through OK or the close request).

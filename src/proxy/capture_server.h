@@ -19,10 +19,10 @@ namespace vesk {
 class CaptureServer {
  public:
   // The most recent text that a new viewer gets first.
-  static constexpr std::size_t kRecentBytes = 64 * 1024;
+  static constexpr std::size_t kRecentBytes = std::size_t{64} * 1024;
   // A viewer with more than this waiting to be sent to it is dropped, so that
   // one that reads nothing costs bounded memory and never holds up the game.
-  static constexpr std::size_t kViewerBacklogBytes = 256 * 1024;
+  static constexpr std::size_t kViewerBacklogBytes = std::size_t{256} * 1024;
 
   // `note` receives one line (without line end) about each dropped viewer;
   // by default it goes to standard error.

@@ -17,7 +17,7 @@ namespace {
 
 // The log goes out in blocks of this size, a next one only when less than a
 // block waits to be written: the client's reading sets the pace.
-constexpr std::size_t kBlockBytes = 16 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{16} * 1024;
 // How often a paced client's budget is looked at.
 constexpr int kPaceTickMs = 10;
 

@@ -51,8 +51,7 @@ TEST_P(SwitchCommandTest, SwitchesTheFilterAndClearsTheLineFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SwitchCommandTest,
     testing::Values(SwitchCase{90574, "", false, {Info("Parsing stopped.")}},
-                    SwitchCase{90574, "quiet", false, {}},
-                    SwitchCase{90574, "QuIeT", false, {}},
+                    SwitchCase{90574, "quiet", false, {}}, SwitchCase{90574, "QuIeT", false, {}},
                     SwitchCase{90574, "disquieted", false, {}},
                     SwitchCase{90576, "", true, {Info("Now parsing MUD output.")}},
                     SwitchCase{90576, "  QUIET now", true, {}},
@@ -72,10 +71,10 @@ TEST_F(CommandsTest, OnAndOffSpeakEvenWithoutASlot) {
 TEST_F(CommandsTest, UnknownNumbersAreRefused) {
   for (const std::int32_t id : {90575, 90561, 0, -5}) Command(id, "quiet");
   const std::string prefix = "MessageBox [Korvath Communication Parser] [Unknown command ";
-  EXPECT_THAT(harness_.TakeLog(), ElementsAre(prefix + "90575, aborting] critical",
-                                              prefix + "90561, aborting] critical",
-                                              prefix + "0, aborting] critical",
-                                              prefix + "-5, aborting] critical"));
+  EXPECT_THAT(
+      harness_.TakeLog(),
+      ElementsAre(prefix + "90575, aborting] critical", prefix + "90561, aborting] critical",
+                  prefix + "0, aborting] critical", prefix + "-5, aborting] critical"));
   EXPECT_TRUE(Slot().InUse);  // any number allocates
 }
 

@@ -47,11 +47,16 @@ TEST_P(ClassifyLineTest, FindsTheChannelAndItsSwitches) {
   }
 }
 
-const ProfileSettings kAll = With({{Channel::Tell, kBoth}, {Channel::Whisper, kBoth},
-                                   {Channel::Question, kBoth}, {Channel::Say, kBoth},
-                                   {Channel::Yell, kBoth}, {Channel::Narrate, kBoth},
-                                   {Channel::Chat, kBoth}, {Channel::Shout, kBoth},
-                                   {Channel::Imm, kBoth}, {Channel::Specials, kBoth}});
+const ProfileSettings kAll = With({{Channel::Tell, kBoth},
+                                   {Channel::Whisper, kBoth},
+                                   {Channel::Question, kBoth},
+                                   {Channel::Say, kBoth},
+                                   {Channel::Yell, kBoth},
+                                   {Channel::Narrate, kBoth},
+                                   {Channel::Chat, kBoth},
+                                   {Channel::Shout, kBoth},
+                                   {Channel::Imm, kBoth},
+                                   {Channel::Specials, kBoth}});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassifyLineTest,
@@ -175,13 +180,36 @@ Classification ClassifyTheLongWay(std::string_view raw, std::string_view plain,
 }
 
 TEST(ClassifyLineTest, AgreesWithTheLongWayOnRandomLines) {
-  const std::vector<std::string> pieces = {
-      "Bob", " ", "'", " '", "x", " narrates '", " says '", " tells you '", " shouts <",
-      "h>", "0>", "12", " 5", "-0", " shouts '", " caws '", "You say '", "You shout '",
-      "You wizshout <", " speaks from the Dark '", "\x1b[0m", "\x1b[1;3m", "'.", " whispers to you, '",
-      " asks you '", "You ask ", " hisses '"};
+  const std::vector<std::string> pieces = {"Bob",
+                                           " ",
+                                           "'",
+                                           " '",
+                                           "x",
+                                           " narrates '",
+                                           " says '",
+                                           " tells you '",
+                                           " shouts <",
+                                           "h>",
+                                           "0>",
+                                           "12",
+                                           " 5",
+                                           "-0",
+                                           " shouts '",
+                                           " caws '",
+                                           "You say '",
+                                           "You shout '",
+                                           "You wizshout <",
+                                           " speaks from the Dark '",
+                                           "\x1b[0m",
+                                           "\x1b[1;3m",
+                                           "'.",
+                                           " whispers to you, '",
+                                           " asks you '",
+                                           "You ask ",
+                                           " hisses '"};
   ProfileSettings all;
-  for (const Channel channel : kAllChannels) all.Switches(channel) = {true, channel == Channel::Say};
+  for (const Channel channel : kAllChannels)
+    all.Switches(channel) = {true, channel == Channel::Say};
   TestRandom random(99);
   for (int round = 0; round < 20000; ++round) {
     std::string line;

@@ -52,15 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"\r\nBob narrates 'hi'\r\n\r\n> ", false, false, "", "Bob narrates 'hi'\r\n"},
         BlockCase{"A room.\r\nBob narrates 'hi'\r\n\r\n> ", false, false, "A room.\r\n\r\n> ",
                   "Bob narrates 'hi'\r\n"},
-        BlockCase{"> ", false, false, "> ", ""},
-        BlockCase{"\r\n> ", false, false, "", ""},
+        BlockCase{"> ", false, false, "> ", ""}, BlockCase{"\r\n> ", false, false, "", ""},
         BlockCase{"   \r\n> ", false, false, "", ""},
         BlockCase{"\t\r\n> ", false, false, "\t\r\n> ", ""},
         // A prompt with a bare-return mark survives the gagged lines before it.
         BlockCase{"\r\nPick\r\0-"s, false, false, "Pick\r\0-"s, ""},
         // A gagged line's colour reset stays, so its colour does not run on.
-        BlockCase{"Bob narrates '\x1b[0mhi'\r\nA room.\r\n> ", false, false,
-                  "\x1b[0mA room.\r\n> ", "Bob narrates '\x1b[0mhi'\r\n"},
+        BlockCase{"Bob narrates '\x1b[0mhi'\r\nA room.\r\n> ", false, false, "\x1b[0mA room.\r\n> ",
+                  "Bob narrates '\x1b[0mhi'\r\n"},
         BlockCase{"Bob narrates '\x1b[0mhi'\r\n> ", false, false, "",
                   "Bob narrates '\x1b[0mhi'\r\n"},
         // Lines handled in an earlier chunk count for this prompt.
@@ -95,7 +94,9 @@ struct TailCase {
   std::string left;
 };
 
-void PrintTo(const TailCase& item, std::ostream* out) { *out << ::testing::PrintToString(item.tail); }
+void PrintTo(const TailCase& item, std::ostream* out) {
+  *out << ::testing::PrintToString(item.tail);
+}
 
 class FilterTailTest : public LineFilterTest, public testing::WithParamInterface<TailCase> {};
 
@@ -113,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FilterTailTest,
     testing::Values(
         // An empty line waits while nothing visible came since the prompt.
-        TailCase{"Bob narrates 'x'\r\n\r\nBob says 'y'\r\n", false, "",
-                 "\r\nBob says 'y'\r\n"},
+        TailCase{"Bob narrates 'x'\r\n\r\nBob says 'y'\r\n", false, "", "\r\nBob says 'y'\r\n"},
         TailCase{"Bob says 'y'\r\n\r\nthird\r\n", false, "Bob says 'y'\r\n\r\n", "third\r\n"},
         TailCase{"\r\nx\r\n", true, "\r\n", "x\r\n"},
         // A line of colour codes alone is empty once stripped; blanks are not.

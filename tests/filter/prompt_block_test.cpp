@@ -32,30 +32,27 @@ TEST_P(NextPromptBlockTest, CutsTheTextAtPrompts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NextPromptBlockTest,
-    testing::Values(
-        BlockCase{"a\r\nb\r\n* HP:ok > ", {"a\r\nb\r\n* HP:ok > "}, ""},
-        // What follows a prompt on its line becomes a line of its own.
-        BlockCase{"* HP:ok > You hit.\r\nx", {"* HP:ok > "}, "You hit.\r\nx"},
-        BlockCase{"a\r\n> b\r\n> ", {"a\r\n> ", "b\r\n> "}, ""},
-        // Every line end comes out as CR LF.
-        BlockCase{"a\nb\rc\n\rd\r\n> ", {"a\r\nb\r\nc\r\nd\r\n> "}, ""},
-        // LF CR LF: a line, then an empty line.
-        BlockCase{"a\n\r\nb\r\n> ", {"a\r\n\r\nb\r\n> "}, ""},
-        // LF CR LF CR: a line, then an empty line ended by LF CR.
-        BlockCase{"a\n\r\n\rb\r\n> ", {"a\r\n\r\nb\r\n> "}, ""},
-        // A bare return stays inside its line.
-        BlockCase{"a\r\0b\r\n> "s, {"a\r\0b\r\n> "s}, ""},
-        // A CR after a bare return joins the line, which then ends there.
-        BlockCase{"* x\r\0\rcd\r\n> "s, {"* x\r\0\r\r\ncd\r\n> "s}, ""},
-        BlockCase{"x\r\0\ry\r\n> "s, {"x\r\0"s, "\r\n\r\ny\r\n> "}, ""},
-        // The unfinished rest may hold the prompt.
-        BlockCase{"room\r\n> ", {"room\r\n> "}, ""},
-        BlockCase{"room\r\n* HP:ok > more", {"room\r\n* HP:ok > "}, "more"},
-        // No prompt: the lines go back, normalised, with the unfinished rest.
-        BlockCase{"a\nb", {}, "a\r\nb"},
-        BlockCase{"a\r\nb\r\n", {}, "a\r\nb\r\n"},
-        BlockCase{"> x\n", {"> "}, "x\n"},
-        BlockCase{"", {}, ""}));
+    testing::Values(BlockCase{"a\r\nb\r\n* HP:ok > ", {"a\r\nb\r\n* HP:ok > "}, ""},
+                    // What follows a prompt on its line becomes a line of its own.
+                    BlockCase{"* HP:ok > You hit.\r\nx", {"* HP:ok > "}, "You hit.\r\nx"},
+                    BlockCase{"a\r\n> b\r\n> ", {"a\r\n> ", "b\r\n> "}, ""},
+                    // Every line end comes out as CR LF.
+                    BlockCase{"a\nb\rc\n\rd\r\n> ", {"a\r\nb\r\nc\r\nd\r\n> "}, ""},
+                    // LF CR LF: a line, then an empty line.
+                    BlockCase{"a\n\r\nb\r\n> ", {"a\r\n\r\nb\r\n> "}, ""},
+                    // LF CR LF CR: a line, then an empty line ended by LF CR.
+                    BlockCase{"a\n\r\n\rb\r\n> ", {"a\r\n\r\nb\r\n> "}, ""},
+                    // A bare return stays inside its line.
+                    BlockCase{"a\r\0b\r\n> "s, {"a\r\0b\r\n> "s}, ""},
+                    // A CR after a bare return joins the line, which then ends there.
+                    BlockCase{"* x\r\0\rcd\r\n> "s, {"* x\r\0\r\r\ncd\r\n> "s}, ""},
+                    BlockCase{"x\r\0\ry\r\n> "s, {"x\r\0"s, "\r\n\r\ny\r\n> "}, ""},
+                    // The unfinished rest may hold the prompt.
+                    BlockCase{"room\r\n> ", {"room\r\n> "}, ""},
+                    BlockCase{"room\r\n* HP:ok > more", {"room\r\n* HP:ok > "}, "more"},
+                    // No prompt: the lines go back, normalised, with the unfinished rest.
+                    BlockCase{"a\nb", {}, "a\r\nb"}, BlockCase{"a\r\nb\r\n", {}, "a\r\nb\r\n"},
+                    BlockCase{"> x\n", {"> "}, "x\n"}, BlockCase{"", {}, ""}));
 
 TEST(WorkingTextTest, PutsAPromptLineRestBackInPlace) {
   std::string storage = "held\r\n> say hi\nnext";
