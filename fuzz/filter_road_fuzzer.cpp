@@ -51,7 +51,9 @@ constexpr std::size_t kMaxRepeatedBytes = 1u << 20;
 // The step-by-step road searches the rest of the text again for each
 // prompt; beyond this many characters searched per input it is not run,
 // so that the time limit finds slowness of the filter, not of the model.
-constexpr std::size_t kModelBudget = 64u << 20;
+// A character searched costs the model some 45 instructions, so this keeps
+// it well under a second in the sanitized fuzzing build.
+constexpr std::size_t kModelBudget = 8u << 20;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "filter road invariant broken: %s\n", what);
