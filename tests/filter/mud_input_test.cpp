@@ -54,15 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Welcome\r\nBob narrates 'x'\r\n", "Name: "},
                  ""},
         RoadCase{"the_chunk_with_the_first_prompt_sign_is_filtered",
-                 {"Bob narrates 'x'\r\n> "}, {""}, ""},
+                 {"Bob narrates 'x'\r\n> "},
+                 {""},
+                 ""},
         RoadCase{"a_line_split_over_chunks_is_filtered_whole",
                  {"* HP:ok > Bob narr", "ates 'x'\r\nroom\r\n> "},
                  {"* HP:ok > ", "room\r\n> "},
                  ""},
-        RoadCase{"a_line_end_split_over_chunks",
-                 {"> a\r", "\nb\r\n> "}, {"> ", "a\r\nb\r\n> "}, ""},
-        RoadCase{"the_last_line_of_a_chunk_waits",
-                 {"> x\r\ny\r\n"}, {"> x\r\n"}, "y\r\n"},
+        RoadCase{
+            "a_line_end_split_over_chunks", {"> a\r", "\nb\r\n> "}, {"> ", "a\r\nb\r\n> "}, ""},
+        RoadCase{"the_last_line_of_a_chunk_waits", {"> x\r\ny\r\n"}, {"> x\r\n"}, "y\r\n"},
         RoadCase{"an_empty_line_waits_for_what_follows",
                  {"> ", "Bob narrates 'x'\r\n\r\nBob says 'y'\r\n", "> "},
                  {"> ", "", "\r\nBob says 'y'\r\n> "},
@@ -76,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"> ", "", ""},
                  ""},
         RoadCase{"every_line_end_comes_out_as_cr_lf",
-                 {"> a\nb\rc\n\rd\r\n> "}, {"> a\r\nb\r\nc\r\nd\r\n> "}, ""}),
+                 {"> a\nb\rc\n\rd\r\n> "},
+                 {"> a\r\nb\r\nc\r\nd\r\n> "},
+                 ""}),
     [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MudInputTest, OneCaptureWritePerChunk) {
@@ -98,8 +101,7 @@ TEST_F(MudInputTest, TimeStampsComeFromTheHostClock) {
 TEST_F(MudInputTest, ParsingOffPassesHeldTextInFront) {
   EXPECT_EQ(Feed({"> x\r\ny\r\n"}), std::vector<std::string>{"> x\r\n"});
   harness_.plugin->IzMUDPlugin_plugCommand(1, 90574, "quiet", "");
-  EXPECT_EQ(Feed({"Bob narrates 'z'\r\n"}),
-            std::vector<std::string>{"y\r\nBob narrates 'z'\r\n"});
+  EXPECT_EQ(Feed({"Bob narrates 'z'\r\n"}), std::vector<std::string>{"y\r\nBob narrates 'z'\r\n"});
   EXPECT_EQ(Slot().HeldBackText, "");
 }
 
@@ -127,6 +129,7 @@ TEST_F(MudInputTest, TextWithoutLineEndsStaysBounded) {
   const std::string endless(1000, 'a');
   std::string shown;
   for (int i = 0; i < 100; ++i) shown += harness_.Mud(1, endless);
+  // The documented bound, written out rather than taken from the filter.
   EXPECT_LE(Slot().HeldBackText.size(), 65536u);
   EXPECT_EQ(shown + Slot().HeldBackText, std::string(100000, 'a'));
 }
