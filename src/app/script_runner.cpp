@@ -1,5 +1,7 @@
 #include "app/script_runner.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <type_traits>
 
@@ -132,6 +134,12 @@ std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& optio
   }
   if (const auto identity = IdentityOf(command_file)) {
     inputs.push_back({"the command file " + command_file.string(), *identity});
+  }
+  // A script run writes nothing to standard output, but a file the shell
+  // opened there ("--trace /dev/stdout >> t.jsonl") is not the trace's to
+  // replace: the shell's append would be lost.
+  if (const auto identity = IdentityOf(STDOUT_FILENO); identity && identity->regular) {
+    inputs.push_back({"standard output", *identity});
   }
   OutputFile trace = OutputFile::Create(options.trace, "--trace " + options.trace.string(), inputs);
   const std::filesystem::path read[] = {options.script, command_file};
