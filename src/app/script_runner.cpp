@@ -29,10 +29,12 @@ using Json = TraceWriter::Json;
 class ScriptRun {
  public:
   ScriptRun(const Script& script, const CommandDefinitions& commands,
-            const std::filesystem::path& log_folder, std::span<const std::filesystem::path> inputs)
+            const std::filesystem::path& log_folder, std::span<const std::filesystem::path> inputs,
+            std::span<const std::filesystem::path> outputs)
       : host_(trace_), user_interface_(trace_), files_(trace_) {
     host_.SetLogFolder(log_folder);
     for (const auto& input : inputs) host_.ProtectFile(input);
+    for (const auto& output : outputs) host_.ProtectFile(output, "an output");
     const std::string application(kDisplayName);
     for (const auto& [section, keys] : script.store) {
       store_.AddSection(application, section);
@@ -106,8 +108,9 @@ class ScriptRun {
 
 ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands,
                         const std::filesystem::path& log_folder,
-                        std::span<const std::filesystem::path> inputs) {
-  ScriptRun run(script, commands, log_folder, inputs);
+                        std::span<const std::filesystem::path> inputs,
+                        std::span<const std::filesystem::path> outputs) {
+  ScriptRun run(script, commands, log_folder, inputs, outputs);
   for (const auto& line : script.lines) run.Run(line);
   return run.Finish();
 }
@@ -143,7 +146,8 @@ std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& optio
   }
   OutputFile trace = OutputFile::Create(options.trace, "--trace " + options.trace.string(), inputs);
   const std::filesystem::path read[] = {options.script, command_file};
-  ScriptOutcome outcome = RunScript(script, commands, options.log_folder, read);
+  const std::filesystem::path written[] = {trace.target()};
+  ScriptOutcome outcome = RunScript(script, commands, options.log_folder, read, written);
   trace.Write(outcome.trace);
   trace.Commit();
   return std::move(outcome.window_logs);

@@ -20,10 +20,12 @@ struct ScriptOutcome {
 
 // Runs `script`. The host knows the plugin's command words from `commands`,
 // keeps window logs with a relative name in `log_folder` (the current folder
-// when empty) and starts none on one of `inputs`.
+// when empty) and starts none on one of `inputs` or `outputs` (the files the
+// run reads, and those it writes otherwise).
 ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands,
                         const std::filesystem::path& log_folder = {},
-                        std::span<const std::filesystem::path> inputs = {});
+                        std::span<const std::filesystem::path> inputs = {},
+                        std::span<const std::filesystem::path> outputs = {});
 
 struct ScriptReplayOptions {
   std::filesystem::path script;
