@@ -62,7 +62,7 @@ class ScriptRun {
       sections[EncodeKey(section)] = std::move(values);
     }
     trace_.Write(Json{{"store", std::move(sections)}});
-    return ScriptOutcome{trace_.text(), host_.window_logs()};
+    return ScriptOutcome{trace_.text(), host_.window_logs(), trace_.warnings()};
   }
 
  private:
@@ -115,7 +115,7 @@ ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands
   return run.Finish();
 }
 
-std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& options) {
+ScriptOutcome ReplayScript(const ScriptReplayOptions& options) {
   const std::string text = ReadWholeFile(options.script);
   const Settings form;
   const Script script = ParseScript(text, options.script.string(), form);
@@ -150,7 +150,8 @@ std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& optio
   ScriptOutcome outcome = RunScript(script, commands, options.log_folder, read, written);
   trace.Write(outcome.trace);
   trace.Commit();
-  return std::move(outcome.window_logs);
+  outcome.trace.clear();
+  return outcome;
 }
 
 }  // namespace vesk

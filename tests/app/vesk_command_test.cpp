@@ -545,7 +545,8 @@ INSTANTIATE_TEST_SUITE_P(
                             nullptr,
                             nullptr,
                             0,
-                            "",
+                            "vesk: the log file Jan0126.txt is an output of this run; the window "
+                            "is not logged\n",
                             "Jan0126.txt"},
         WindowLogOnAnOutput{"SettingsFile",
                             {"replay", "--clock", "2026-01-01T14:05:09", "--profile", "Default",
