@@ -80,6 +80,14 @@ class LogReplay {
     host_.SetClock(options.clock.value_or(LocalTimeNow()));
     if (options.log_dir) host_.SetLogFolder(*options.log_dir);
     if (*options.log != "-") host_.ProtectFile(*options.log);
+    if (options.profile) {
+      if (const auto file = UserStoreFile(options)) host_.ProtectFile(*file);
+    }
+    // A window log must not append to a file that gets the run's other text.
+    if (!capture.target().empty()) host_.ProtectFile(capture.target(), "an output");
+    if (const auto identity = IdentityOf(streams.output); identity && identity->regular) {
+      host_.ProtectFile("/proc/self/fd/" + std::to_string(streams.output), "an output");
+    }
     host_.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
     plugin_ = std::make_unique<VeskPlugin>(PluginEnvironment{
         [this] {

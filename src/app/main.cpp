@@ -82,12 +82,18 @@ int Replay(const std::vector<std::string>& arguments) {
     return PrintUsage(vesk::ReplayUsage());
   }
   if (options.script) {
-    const auto logs =
+    const vesk::ScriptOutcome outcome =
         vesk::ReplayScript({*options.script, *options.trace,
                             options.plugin_dir.value_or(std::filesystem::path(VESK_DATA_DIR)),
                             options.log_dir.value_or(std::filesystem::path())});
+    // What the host would have told its user; a script's run plays its
+    // failures on purpose, so they leave the exit status alone.
+    for (const auto& warning : outcome.warnings)
+      std::fprintf(stderr, "vesk: %s\n", warning.c_str());
     // Says why files appeared next to the trace.
-    for (const auto& log : logs) std::fprintf(stderr, "vesk: window log %s\n", log.c_str());
+    for (const auto& log : outcome.window_logs) {
+      std::fprintf(stderr, "vesk: window log %s\n", log.c_str());
+    }
     return 0;
   }
   vesk::LogReplayStreams streams;

@@ -1,12 +1,16 @@
 #include "app/replay_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/input_error.h"
 #include "app/option_reader.h"
 #include "app/setting_options.h"
+#include "plugin/channel.h"
+#include "settings/persistence.h"
 
 namespace vesk {
 namespace {
@@ -43,6 +47,38 @@ void CheckCombination(const ReplayOptions& options, bool log_only_option) {
   if (!options.log) {
     throw UsageError("replay: expected a LOG file, '-' or --script FILE --trace OUT");
   }
+}
+
+// The keys that --set takes, as the usage lists them: taken from the key
+// table and the channels, so that the list cannot fall behind either.
+std::string KeysText() {
+  constexpr std::string_view kIndent = "                     ";
+  constexpr std::size_t kWidth = 76;
+  std::vector<std::string> words = {"Keys:"};
+  for (const SettingKey& key : SettingKeys()) {
+    const std::string_view name = key.name;
+    const bool of_a_channel = std::any_of(kAllChannels.begin(), kAllChannels.end(), [&](Channel c) {
+      return name == std::string(ChannelName(c)) + "Capture" ||
+             name == std::string(ChannelName(c)) + "Gag";
+    });
+    if (!of_a_channel) words.emplace_back(name);
+  }
+  words.back() += ",";
+  for (const char* word : {"and", "CHANNELCapture,", "CHANNELGag", "for", "the", "channels"}) {
+    words.emplace_back(word);
+  }
+  for (const Channel channel : kAllChannels) words.emplace_back(ChannelName(channel));
+  std::string text;
+  std::string line(kIndent);
+  for (const std::string& word : words) {
+    if (line.size() > kIndent.size() && line.size() + 1 + word.size() > kWidth) {
+      text += line + "\n";
+      line = kIndent;
+    }
+    if (line.size() > kIndent.size()) line += ' ';
+    line += word;
+  }
+  return text + line + "\n";
 }
 
 }  // namespace
@@ -112,7 +148,8 @@ ReplayOptions ParseReplayOptions(std::span<const std::string> arguments) {
 }
 
 std::string ReplayUsage() {
-  return "usage: vesk replay --script FILE --trace OUT [--log-dir DIR] [--plugin-dir DIR]\n"
+  return std::string() +
+         "usage: vesk replay --script FILE --trace OUT [--log-dir DIR] [--plugin-dir DIR]\n"
          "       vesk replay [OPTIONS] LOG\n"
          "\n"
          "Runs the plugin inside the simulated host.\n"
@@ -127,12 +164,8 @@ std::string ReplayUsage() {
          "Options for a log:\n"
          "  --chunk-size N     bytes per chunk of game output (default 1460)\n"
          "  --capture FILE     write the capture window to FILE instead\n"
-         "  --set KEY=VALUE    change a setting (repeatable); switches take 0 or 1.\n"
-         "                     Keys: BufferDumpingEnabled ParsingOnAtConnect\n"
-         "                     SaveVeskToDisk TimeStamp TimeStampFormat LogToFilename\n"
-         "                     LogToDirectory, and CHANNELCapture, CHANNELGag for the\n"
-         "                     channels Tell Whisper Question Say Yell Narrate Chat\n"
-         "                     Shout Imm Specials\n"
+         "  --set KEY=VALUE    change a setting (repeatable); switches take 0 or 1.\n" +
+         KeysText() +
          "  --clock YYYY-MM-DDTHH:MM:SS\n"
          "                     the host's time (default: the local time at start)\n"
          "  --profile NAME     take the settings of profile NAME from the settings\n"

@@ -1,5 +1,7 @@
 #include "app/script_runner.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <type_traits>
 
@@ -27,10 +29,12 @@ using Json = TraceWriter::Json;
 class ScriptRun {
  public:
   ScriptRun(const Script& script, const CommandDefinitions& commands,
-            const std::filesystem::path& log_folder, std::span<const std::filesystem::path> inputs)
+            const std::filesystem::path& log_folder, std::span<const std::filesystem::path> inputs,
+            std::span<const std::filesystem::path> outputs)
       : host_(trace_), user_interface_(trace_), files_(trace_) {
     host_.SetLogFolder(log_folder);
     for (const auto& input : inputs) host_.ProtectFile(input);
+    for (const auto& output : outputs) host_.ProtectFile(output, "an output");
     const std::string application(kDisplayName);
     for (const auto& [section, keys] : script.store) {
       store_.AddSection(application, section);
@@ -58,7 +62,7 @@ class ScriptRun {
       sections[EncodeKey(section)] = std::move(values);
     }
     trace_.Write(Json{{"store", std::move(sections)}});
-    return ScriptOutcome{trace_.text(), host_.window_logs()};
+    return ScriptOutcome{trace_.text(), host_.window_logs(), trace_.warnings()};
   }
 
  private:
@@ -104,13 +108,14 @@ class ScriptRun {
 
 ScriptOutcome RunScript(const Script& script, const CommandDefinitions& commands,
                         const std::filesystem::path& log_folder,
-                        std::span<const std::filesystem::path> inputs) {
-  ScriptRun run(script, commands, log_folder, inputs);
+                        std::span<const std::filesystem::path> inputs,
+                        std::span<const std::filesystem::path> outputs) {
+  ScriptRun run(script, commands, log_folder, inputs, outputs);
   for (const auto& line : script.lines) run.Run(line);
   return run.Finish();
 }
 
-std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& options) {
+ScriptOutcome ReplayScript(const ScriptReplayOptions& options) {
   const std::string text = ReadWholeFile(options.script);
   const Settings form;
   const Script script = ParseScript(text, options.script.string(), form);
@@ -133,12 +138,20 @@ std::vector<std::filesystem::path> ReplayScript(const ScriptReplayOptions& optio
   if (const auto identity = IdentityOf(command_file)) {
     inputs.push_back({"the command file " + command_file.string(), *identity});
   }
+  // A script run writes nothing to standard output, but a file the shell
+  // opened there ("--trace /dev/stdout >> t.jsonl") is not the trace's to
+  // replace: the shell's append would be lost.
+  if (const auto identity = IdentityOf(STDOUT_FILENO); identity && identity->regular) {
+    inputs.push_back({"standard output", *identity});
+  }
   OutputFile trace = OutputFile::Create(options.trace, "--trace " + options.trace.string(), inputs);
   const std::filesystem::path read[] = {options.script, command_file};
-  ScriptOutcome outcome = RunScript(script, commands, options.log_folder, read);
+  const std::filesystem::path written[] = {trace.target()};
+  ScriptOutcome outcome = RunScript(script, commands, options.log_folder, read, written);
   trace.Write(outcome.trace);
   trace.Commit();
-  return std::move(outcome.window_logs);
+  outcome.trace.clear();
+  return outcome;
 }
 
 }  // namespace vesk

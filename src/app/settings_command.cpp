@@ -99,7 +99,7 @@ int EditInDialog(QtSettingsStore& store, const std::string& profile, std::ostrea
   SaveProfileSettings(store, settings);
   out << "Saved the settings of profile " << EncodeLatin1(profile) << " in "
       << store.file().string() << ".\n";
-  return kSuccess;
+  return Delivered(out, err, "the confirmation that they were saved") ? kSuccess : kStoreFailure;
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -53,9 +53,9 @@ void SimHost::CallCommandOperation(const CallTarget& target, std::int32_t id,
   CheckFailure("CallCommand");
   if (id == kLogWindowCommand && !params.empty()) {
     const std::filesystem::path log_file = LogPathOf(params.front());
-    if (IsProtected(log_file)) {
-      observer_.OnHostWarning("the log file " + log_file.string() +
-                              " is an input of this run; the window is not logged");
+    if (const std::string* role = ProtectedAs(log_file)) {
+      observer_.OnHostWarning("the log file " + log_file.string() + " is " + *role +
+                              " of this run; the window is not logged");
       observer_.OnCallCommand(target, id, params);
       return;
     }

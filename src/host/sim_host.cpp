@@ -32,12 +32,19 @@ std::filesystem::path SimHost::LogPathOf(std::string_view file_name) const {
   return WindowLogPath(file_name, log_folder_);
 }
 
-bool SimHost::IsProtected(const std::filesystem::path& path) const {
+const std::string* SimHost::ProtectedAs(const std::filesystem::path& path) const {
   for (const auto& file : protected_files_) {
     std::error_code code;
-    if (std::filesystem::equivalent(file, path, code)) return true;
+    if (std::filesystem::equivalent(file.path, path, code)) return &file.role;
+    // An output that is yet to be created, as a replaced file is at the end.
+    std::error_code first;
+    std::error_code second;
+    const auto protected_path = std::filesystem::weakly_canonical(file.path, first);
+    if (!first && protected_path == std::filesystem::weakly_canonical(path, second) && !second) {
+      return &file.role;
+    }
   }
-  return false;
+  return nullptr;
 }
 
 void SimHost::ShowMudOutput(std::int32_t handle, const std::string& text) {

@@ -89,11 +89,17 @@ class SimHost {
   // folder when empty), and where the log named `file_name` lies.
   void SetLogFolder(std::filesystem::path folder) { log_folder_ = std::move(folder); }
   std::filesystem::path LogPathOf(std::string_view file_name) const;
-  // A file that the run reads (a log being replayed, a script): a window log
+  // A file that the run reads (a log being replayed, a script) or writes
+  // otherwise (the capture file, the trace, standard output): a window log
   // that names it, by any name or link, is refused with a warning and not
-  // started, since appending to it would change the input.
-  void ProtectFile(std::filesystem::path path) { protected_files_.push_back(std::move(path)); }
-  bool IsProtected(const std::filesystem::path& path) const;
+  // started, since appending to it would change the input or be lost to the
+  // other output. `role` says which ("an input", "an output").
+  void ProtectFile(std::filesystem::path path, std::string role = "an input") {
+    protected_files_.push_back({std::move(path), std::move(role)});
+  }
+  bool IsProtected(const std::filesystem::path& path) const { return ProtectedAs(path) != nullptr; }
+  // The role of the protected file that `path` leads to, or nullptr.
+  const std::string* ProtectedAs(const std::filesystem::path& path) const;
   // The window logs started so far, each once, in the order they were first
   // started.
   const std::vector<std::filesystem::path>& window_logs() const { return window_logs_; }
@@ -177,7 +183,11 @@ class SimHost {
   std::vector<CommandRecord> recorded_commands_;
   std::filesystem::path log_folder_;
   std::vector<std::filesystem::path> window_logs_;
-  std::vector<std::filesystem::path> protected_files_;
+  struct ProtectedFile {
+    std::filesystem::path path;
+    std::string role;
+  };
+  std::vector<ProtectedFile> protected_files_;
   LocalTime clock_ = kDefaultClock;
   FailurePlan failures_;
   CommandDefinitions commands_;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <memory>
 
+#include "plugin/channel.h"
 #include "plugin/host_services.h"
 #include "plugin/plugin_constants.h"
 #include "settings/settings_store.h"
@@ -42,6 +43,30 @@ constexpr std::array<SettingKey, kSettingKeyCount> kKeys = {{
 
 constexpr std::string_view kTimeStampSeparator = ": ";
 constexpr std::size_t kFirstChannelKey = 7;
+
+// The table spells every key as the file does; this ties it to what the
+// field accessors below take from a key's place: four switches, three texts,
+// then each channel's Capture and Gag switches in Channel order, named after
+// ChannelName.
+constexpr bool KeysMatchTheirFields() {
+  for (std::size_t index = 0; index < kFirstChannelKey; ++index) {
+    const SettingKind kind = index < 4 ? SettingKind::Switch : SettingKind::Text;
+    if (kKeys[index].kind != kind) return false;
+  }
+  if (kFirstChannelKey + 2 * kChannelCount != kKeys.size()) return false;
+  for (std::size_t channel = 0; channel < kChannelCount; ++channel) {
+    const std::string_view name = ChannelName(static_cast<Channel>(channel));
+    const SettingKey& capture = kKeys[kFirstChannelKey + 2 * channel];
+    const SettingKey& gag = kKeys[kFirstChannelKey + 2 * channel + 1];
+    if (!capture.name.starts_with(name) || capture.name.substr(name.size()) != "Capture" ||
+        !gag.name.starts_with(name) || gag.name.substr(name.size()) != "Gag" ||
+        capture.kind != SettingKind::Switch || gag.kind != SettingKind::Switch) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(KeysMatchTheirFields());
 
 // The field of a switch key, for a const or a mutable record. The channel
 // keys come in Channel order, the Capture key before the Gag key.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct CaptureCase {
   std::vector<std::string> arguments;
   const char* capture;
 };
+
+void PrintTo(const CaptureCase& item, std::ostream* out) { *out << item.name; }
 
 class ProxyCaptureAddressTest : public ::testing::TestWithParam<CaptureCase> {};
 

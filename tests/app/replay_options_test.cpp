@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/input_error.h"
+#include "plugin/channel.h"
+#include "settings/persistence.h"
 
 namespace vesk {
 namespace {
@@ -150,6 +154,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "--settings: only with --profile NAME"},
         BadOptions{"TwoLogs", {"x", "y"}, "y: only one log can be replayed at a time"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The usage lists what --set takes: every key but a channel's by its name,
+// and every channel's name; with the lines of the rest of the usage.
+TEST(ReplayOptionsTest, TheUsageNamesEveryKeyAndChannel) {
+  const std::string usage = ReplayUsage();
+  const std::size_t from = usage.find("Keys: ");
+  const std::size_t to = usage.find("--clock");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::istringstream words(usage.substr(from, to - from));
+  std::set<std::string> listed;
+  for (std::string word; words >> word;) {
+    if (word.ends_with(',')) word.pop_back();
+    listed.insert(word);
+  }
+  for (const Channel channel : kAllChannels) {
+    const std::string name(ChannelName(channel));
+    EXPECT_TRUE(listed.contains(name)) << name;
+    listed.erase(name + "Capture");
+    listed.erase(name + "Gag");
+  }
+  for (const SettingKey& key : SettingKeys()) {
+    const std::string name(key.name);
+    const bool of_a_channel = name.ends_with("Capture") || name.ends_with("Gag");
+    EXPECT_EQ(listed.contains(name), !of_a_channel) << name;
+  }
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
 
 }  // namespace
 }  // namespace vesk

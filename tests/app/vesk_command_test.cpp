@@ -426,6 +426,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"replay", "--script", "s.jsonl", "--trace", "soft.jsonl"},
                       StandardOutput::File,
                       "vesk: --trace soft.jsonl: is the same file as the script s.jsonl\n"},
+        RefusedOutput{"TraceIsStandardOutput",
+                      {"replay", "--script", "s.jsonl", "--trace", "/dev/stdout"},
+                      StandardOutput::AppendToLog,
+                      "vesk: --trace /dev/stdout: is the same file as standard output\n"},
         RefusedOutput{"StandardOutputIsTheLog",
                       {"replay", "game.log"},
                       StandardOutput::AppendToLog,
@@ -480,6 +484,80 @@ TEST_F(VeskCommandTest, AWindowLogOnTheLogBeingReplayedIsNotStarted) {
             "vesk: the log file Dec2226.txt is an input of this run; the window is not logged\n");
   EXPECT_EQ(ReadWholeFile(Path("Dec2226.txt")), log);
 }
+
+// A window log on a file that the run writes otherwise would be lost to it
+// (the capture file and the trace replace theirs at the end) or mixed into
+// it (standard output): it is not started.
+struct WindowLogOnAnOutput {
+  const char* label;
+  std::vector<std::string> arguments;
+  const char* link_to;   // what the window log's name links to, if anything
+  const char* settings;  // the settings file Jan0126.txt, if any
+  int exit_status;
+  const char* err;
+  const char* output;  // the output that must hold no narration, but its own
+};
+
+void PrintTo(const WindowLogOnAnOutput& item, std::ostream* out) { *out << item.label; }
+
+class VeskWindowLogOnAnOutputTest : public VeskCommandTest,
+                                    public ::testing::WithParamInterface<WindowLogOnAnOutput> {};
+
+TEST_P(VeskWindowLogOnAnOutputTest, IsNotStarted) {
+  WriteWholeFile(Path("game.log"), NarrationLog(3));
+  WriteWholeFile(Path("s.jsonl"),
+                 "{\"store\": {\"Default\": {\"SaveVeskToDisk\": \"1\"}}}\n{\"session\": 1}\n"
+                 "{\"event\": \"OnConnect\", \"H\": 1}\n{\"event\": \"MUDInput\", \"H\": 1, "
+                 "\"P\": \"> Aelis narrates 'x'\\r\\n> \"}\n");
+  if (GetParam().link_to != nullptr) fs::create_symlink(GetParam().link_to, Path("Jan0126.txt"));
+  if (GetParam().settings != nullptr) WriteWholeFile(Path("Jan0126.txt"), GetParam().settings);
+  const Outcome outcome = Run(GetParam().arguments);
+  EXPECT_EQ(outcome.exit_status, GetParam().exit_status);
+  EXPECT_EQ(outcome.err, GetParam().err);
+  const std::string output = ReadWholeFile(Path(GetParam().output));
+  EXPECT_FALSE(output.empty());
+  EXPECT_EQ(output.find("\x1b[0mAelis narrates"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VeskWindowLogOnAnOutputTest,
+    ::testing::Values(
+        WindowLogOnAnOutput{"CaptureFile",
+                            {"replay", "--clock", "2026-01-01T14:05:09", "--set",
+                             "SaveVeskToDisk=1", "--capture", "Jan0126.txt", "game.log"},
+                            nullptr,
+                            nullptr,
+                            1,
+                            "vesk: the log file Jan0126.txt is an output of this run; the window "
+                            "is not logged\n",
+                            "stdout.bin"},
+        WindowLogOnAnOutput{"StandardOutput",
+                            {"replay", "--clock", "2026-01-01T14:05:09", "--set",
+                             "SaveVeskToDisk=1", "--capture", "/dev/null", "game.log"},
+                            "stdout.bin",
+                            nullptr,
+                            1,
+                            "vesk: the log file Jan0126.txt is an output of this run; the window "
+                            "is not logged\n",
+                            "stdout.bin"},
+        WindowLogOnAnOutput{"Trace",
+                            {"replay", "--script", "s.jsonl", "--trace", "Jan0126.txt"},
+                            nullptr,
+                            nullptr,
+                            0,
+                            "vesk: the log file Jan0126.txt is an output of this run; the window "
+                            "is not logged\n",
+                            "Jan0126.txt"},
+        WindowLogOnAnOutput{"SettingsFile",
+                            {"replay", "--clock", "2026-01-01T14:05:09", "--profile", "Default",
+                             "--settings", "Jan0126.txt", "--capture", "/dev/null", "game.log"},
+                            nullptr,
+                            "[Default]\nSaveVeskToDisk=1\n",
+                            1,
+                            "vesk: the log file Jan0126.txt is an input of this run; the window "
+                            "is not logged\n",
+                            "Jan0126.txt"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(VeskCommandTest, ALogReplayWritesWindowLogsToTheLogFolderAndNamesThem) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));

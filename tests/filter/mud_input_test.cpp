@@ -129,6 +129,7 @@ TEST_F(MudInputTest, TextWithoutLineEndsStaysBounded) {
   const std::string endless(1000, 'a');
   std::string shown;
   for (int i = 0; i < 100; ++i) shown += harness_.Mud(1, endless);
+  // The documented bound, written out rather than taken from the filter.
   EXPECT_LE(Slot().HeldBackText.size(), 65536u);
   EXPECT_EQ(shown + Slot().HeldBackText, std::string(100000, 'a'));
 }

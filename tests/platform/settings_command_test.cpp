@@ -345,5 +345,20 @@ TEST_F(SettingsCommandTest, ShowThatCannotBeWrittenFailsWithOneMessage) {
   EXPECT_EQ(err.str(), "vesk settings: the settings could not be written to standard output.\n");
 }
 
+TEST_F(SettingsCommandTest, AConfirmationThatCannotBeWrittenFailsWithOneMessage) {
+  FailingBuffer buffer;
+  std::ostream out(&buffer);
+  std::ostringstream err;
+  const int status = RunSettingsCommand(
+      {"--settings", File().string()}, out, err, []() -> std::unique_ptr<UserInterface> {
+        return std::make_unique<ScriptedDialog>([](Settings& form) { form.Click("chkTellGag"); });
+      });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err.str(),
+            "vesk settings: the confirmation that they were saved could not be written to "
+            "standard output.\n");
+  EXPECT_EQ(Stored("Default", "TellGag"), "1");  // saved all the same
+}
+
 }  // namespace
 }  // namespace vesk

@@ -1,6 +1,8 @@
 // The Qt view of the settings form, drawn offscreen: it draws every control
 // of the model and forwards clicks, double clicks, edits, focus changes and
-// the close box to it.
+// the close box to it. Controls are named here as the dialog's design names
+// them (the widgets' object names), written out rather than taken from the
+// form's constants, so that a renamed control shows here.
 #include "platform/settings_dialog_view.h"
 
 #include <gtest/gtest.h>
