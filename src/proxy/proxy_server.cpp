@@ -198,9 +198,13 @@ void ProxyServer::Service(Connection& connection) {
       host_.Connected(connection.handle);
       FlushOutput(connection);
     } else if (game.state() == QAbstractSocket::UnconnectedState) {
-      connection.relay.ShowToClient("vesk proxy: cannot connect to the game at " +
-                                    game_.host.toStdString() + ":" + std::to_string(game_.port) +
-                                    ": " + game.errorString().toStdString() + "\r\n");
+      const std::string game_address = game_.host.toStdString() + ":" + std::to_string(game_.port);
+      // A game that took the connection and closed it again was reached.
+      connection.relay.ShowLineToClient(
+          game.error() == QAbstractSocket::RemoteHostClosedError
+              ? "vesk proxy: the game at " + game_address + " closed the connection at once"
+              : "vesk proxy: cannot connect to the game at " + game_address + ": " +
+                    game.errorString().toStdString());
       host_.CloseSession(connection.handle);
       FlushOutput(connection);
       connection.client->disconnectFromHost();
@@ -271,7 +275,7 @@ std::string_view ProxyServer::Read(QAbstractSocket& socket) {
 
 void ProxyServer::Close(Connection& connection, const QString& reason) {
   if (!reason.isEmpty()) {
-    connection.relay.ShowToClient("vesk proxy: " + reason.toStdString() + "\r\n");
+    connection.relay.ShowLineToClient("vesk proxy: " + reason.toStdString());
   }
   connection.relay.FlushCommands();
   host_.Disconnected(connection.handle);

@@ -260,18 +260,17 @@ void TelnetRelay::AddTypedText(std::string_view text) {
       EndTypedLine();
     } else if (line_.size() < kMaxTypedLine) {
       line_.push_back(c);
-    } else {
+    } else if (!line_cut_) {
+      // Told at once: a line that never ends would otherwise never be.
       line_cut_ = true;
+      ShowLineToClient("vesk proxy: the line you are typing is longer than " +
+                       std::to_string(kMaxTypedLine) + " characters; it is cut there.");
     }
   }
 }
 
 void TelnetRelay::EndTypedLine() {
-  if (line_cut_) {
-    ShowLineToClient("vesk proxy: the line you typed was longer than " +
-                     std::to_string(kMaxTypedLine) + " characters and was cut there.");
-    line_cut_ = false;
-  }
+  line_cut_ = false;
   const std::string line = std::move(line_);
   line_.clear();
   host_.TypedLine(line);

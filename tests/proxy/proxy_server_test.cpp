@@ -99,6 +99,7 @@ class ModalUserInterface final : public UserInterface {
       QTimer::singleShot(dialog_ms, &loop, &QEventLoop::quit);
       QTimer::singleShot(dialog_ms / 2, during_dialog);
       loop.exec();
+      if (at_dialog_end) at_dialog_end();
     }
     form.RequestClose();
     ++dialogs;
@@ -106,6 +107,7 @@ class ModalUserInterface final : public UserInterface {
 
   std::vector<std::string> messages;
   std::function<void()> during_dialog;
+  std::function<void()> at_dialog_end;
   int dialog_ms = 400;
   int dialogs = 0;
 };
@@ -413,6 +415,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 "> " + kGa}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ProxyEarlyCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<Closer> {};
+
+TEST_P(ProxyEarlyCloseTest, WhileTheSessionWaitsForTheClientsAnswer) {
+  server_->SetMxpAnswerWait(testing::kWaitMs);
+  LoopbackClient client(server_->serverPort());
+  ASSERT_TRUE(client.WaitReceived(kMxpOffer.size()));
+  ASSERT_TRUE(game_.WaitPeers(1));
+  ASSERT_TRUE(WaitFor([&] { return host_->session_count() == 1; }));
+  GameServer::Peer& game = game_.peer(0);
+  if (GetParam() == Closer::Client) {
+    client.Close();
+    ASSERT_TRUE(WaitFor([&] { return game.socket->state() == QAbstractSocket::UnconnectedState; }));
+  } else {
+    game.socket->disconnectFromHost();
+    ASSERT_TRUE(client.WaitClosed());
+    // The session never opened: one line says so, and no welcome came.
+    EXPECT_EQ(client.received(),
+              kMxpOffer + "vesk proxy: the game at 127.0.0.1:" + std::to_string(game_.port()) +
+                  " closed the connection at once\r\n");
+    EXPECT_EQ(client.received().find("version 1.3.1"), std::string::npos);
+  }
+  EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, ProxyEarlyCloseTest,
+                         ::testing::Values(Closer::Client, Closer::Game), [](const auto& info) {
+                           return info.param == Closer::Client ? "Client" : "Game";
+                         });
+
 TEST_F(ProxyServerTest, AClientThatDoesNotReadHoldsBackItsGameOnly) {
   SilentClient silent(server_->serverPort());
   ASSERT_TRUE(silent.connected());
@@ -445,17 +476,33 @@ TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   const auto client = Connect(1);
   const auto other = Connect(2);
   const std::size_t other_before = other->received().size();
-  std::size_t during = 0;
+  const std::size_t client_before = client->received().size();
+  // Both games send and the player types while the dialog is open, long
+  // enough before it closes for any of it to go through were it not held.
   user_interface_.during_dialog = [&] {
     game_.peer(1).Send("> for the other\r\n> ");
     game_.peer(0).Send("> for this one\r\n> ");
+    client->Send("look\r\n");
+    other->Send("north\r\n");
+  };
+  std::size_t other_at_end = 0;
+  std::size_t client_at_end = 0;
+  std::string games_at_end;
+  user_interface_.at_dialog_end = [&] {
+    other_at_end = other->received().size();
+    client_at_end = client->received().size();
+    games_at_end = game_.peer(0).received + game_.peer(1).received;
   };
   client->Send("#vesksetup\r\n");
   ASSERT_TRUE(WaitFor([&] { return user_interface_.dialogs == 1; }));
-  during = other->received().size();
-  EXPECT_EQ(during, other_before);
+  EXPECT_EQ(other_at_end, other_before);
+  EXPECT_EQ(client_at_end, client_before);
+  EXPECT_EQ(games_at_end, "");
+  // Once it is closed, everything held comes, in order.
   EXPECT_TRUE(WaitEnds(*other, "> for the other\r\n> "));
   EXPECT_TRUE(WaitEnds(*client, "> for this one\r\n> "));
+  EXPECT_TRUE(WaitFor([&] { return game_.peer(0).received == "look\r\n"; }));
+  EXPECT_TRUE(WaitFor([&] { return game_.peer(1).received == "north\r\n"; }));
 }
 
 std::string Deflated(const std::string& text) {

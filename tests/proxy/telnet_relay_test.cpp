@@ -251,11 +251,17 @@ TEST(TelnetRelayClientTest, CutsAnEndlessLineAndSaysSo) {
   TelnetRelay relay(host);
   const std::string chunk(1000, 'x');
   for (int i = 0; i < 100; ++i) relay.FromClient(chunk);
-  relay.FromClient("\r\nlook\r\n");
-  ASSERT_EQ(host.lines.size(), 2U);
+  // Told once, while the line is still coming, and nothing of it sent yet.
+  const std::string told =
+      "vesk proxy: the line you are typing is longer than 8192 characters; it is cut there.\r\n";
+  EXPECT_EQ(relay.client_output(), told);
+  EXPECT_TRUE(host.lines.empty());
+  relay.FromClient("\r\nlook\r\n" + chunk + "\r\n");
+  ASSERT_EQ(host.lines.size(), 3U);
   EXPECT_EQ(host.lines[0], std::string(kMaxTypedLine, 'x'));
   EXPECT_EQ(host.lines[1], "look");
-  EXPECT_NE(relay.client_output().find("was cut"), std::string::npos);
+  EXPECT_EQ(host.lines[2], chunk);
+  EXPECT_EQ(relay.client_output(), told);
 }
 
 // The colour resets that gagged coloured lines leave depend on where the
