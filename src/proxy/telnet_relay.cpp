@@ -172,6 +172,7 @@ void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
       }
       std::string bytes = NegotiationBytes(command, option);
       if (option == kOptionEcho && (command == TELNET_WILL || command == TELNET_WONT)) {
+        game_echoes_ = command == TELNET_WILL;
         // Inside the text, where the filter looks for it.
         AddServerText(bytes);
       } else {
@@ -271,6 +272,9 @@ void TelnetRelay::AddTypedText(std::string_view text) {
 
 void TelnetRelay::EndTypedLine() {
   line_cut_ = false;
+  // The client echoes what is typed, line end and all, unless the game has
+  // taken the echo.
+  if (!game_echoes_) client_line_open_ = false;
   const std::string line = std::move(line_);
   line_.clear();
   host_.TypedLine(line);

@@ -129,6 +129,7 @@ class TelnetRelay {
   bool compressing_ = false;
   MxpNegotiation mxp_;
   bool client_line_open_ = false;  // the client's last text did not end a line
+  bool game_echoes_ = false;       // the game said WILL ECHO (and no WONT since)
   std::string line_;
   bool after_cr_ = false;
   bool line_cut_ = false;

@@ -646,8 +646,13 @@ TEST_P(ProxyMessageLineTest, AMessageBoxStartsALineOfItsOwn) {
 INSTANTIATE_TEST_SUITE_P(
     Places, ProxyMessageLineTest,
     ::testing::Values(
-        MessageLineCase{"AfterAPrompt", "> " + kGa,
-                        "> " + kGa + "\r\n[Korvath Communication Parser] Parsing stopped.\r\n"},
+        // The client has echoed the typed command and its line end.
+        MessageLineCase{"AfterAPromptAndTheTypedLine", "> " + kGa,
+                        "> " + kGa + "[Korvath Communication Parser] Parsing stopped.\r\n"},
+        // It has not while the game keeps the echo: the prompt's line is open.
+        MessageLineCase{"AfterAPromptWhileTheGameEchoes", "Word: \xFF\xFB\x01",
+                        "Word: \xFF\xFB\x01\r\n[Korvath Communication Parser] Parsing "
+                        "stopped.\r\n"},
         MessageLineCase{"AfterALineEnd", "a\r\n",
                         "a\r\n[Korvath Communication Parser] Parsing stopped.\r\n"},
         MessageLineCase{"AfterAColourReset", "\x1b[32mgreen\r\n\x1b[0m",

@@ -224,6 +224,36 @@ TEST(TelnetRelayClientTest, EndsLinesAtCrLfLfAndCrNul) {
   EXPECT_EQ(relay.server_output(), "");
 }
 
+struct OwnLineCase {
+  const char* name;
+  std::string from_server;
+  std::string typed;
+  std::string shown;  // the client's stream from the server's text on
+};
+
+class TelnetRelayOwnLineTest : public ::testing::TestWithParam<OwnLineCase> {};
+
+TEST_P(TelnetRelayOwnLineTest, AHostLineStartsALineOfItsOwn) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  relay.FromServer(GetParam().from_server);
+  relay.FromClient(GetParam().typed);
+  relay.ShowLineToClient("[note]");
+  EXPECT_EQ(relay.client_output(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TelnetRelayOwnLineTest,
+    ::testing::Values(OwnLineCase{"AfterAPrompt", "> " + kGa, "", "> " + kGa + "\r\n[note]\r\n"},
+                      OwnLineCase{"AfterALine", "a\r\n", "", "a\r\n[note]\r\n"},
+                      OwnLineCase{"AfterALineTheClientEchoed", "> ", "look\r\n", "> [note]\r\n"},
+                      OwnLineCase{"AfterALineTheGameDidNotEcho", "Passphrase: \xFF\xFB\x01",
+                                  "secret\r\n", "Passphrase: \xFF\xFB\x01\r\n[note]\r\n"},
+                      OwnLineCase{"AfterTheGameGaveTheEchoBack",
+                                  "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> ", "look\r\n",
+                                  "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> [note]\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TelnetRelayClientTest, PassesCommandsToTheServerIntact) {
   TypedLines host;
   TelnetRelay relay(host);
