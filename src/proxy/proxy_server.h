@@ -3,6 +3,10 @@
 // game server (plain or TLS), and moves bytes between the sockets and the
 // session's TelnetRelay. Runs on the thread of the Qt event loop.
 //
+// A session's OnConnect waits for the game's connection and for the client's
+// answer to the offer of MXP (see mxp_offer.h), a second at most, so that
+// the welcome line's link is sent as the client can show it.
+//
 // A socket's signal services its own connection at once; Pump, scheduled
 // when that cannot be done, services all of them. While the host is busy (a
 // plugin event runs a modal dialog or message box, whose nested event loop
