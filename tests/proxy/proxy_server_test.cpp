@@ -475,34 +475,47 @@ TEST_F(ProxyServerTest, AClientThatDoesNotReadHoldsBackItsGameOnly) {
 TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   const auto client = Connect(1);
   const auto other = Connect(2);
+  const auto leaving = Connect(3);
   const std::size_t other_before = other->received().size();
   const std::size_t client_before = client->received().size();
-  // Both games send and the player types while the dialog is open, long
-  // enough before it closes for any of it to go through were it not held.
+  // Both games send, the players type and one leaves while the dialog is
+  // open, long enough before it closes for any of it to go through were it
+  // not held.
   user_interface_.during_dialog = [&] {
     game_.peer(1).Send("> for the other\r\n> ");
     game_.peer(0).Send("> for this one\r\n> ");
     client->Send("look\r\n");
     other->Send("north\r\n");
+    leaving->Close();
   };
   std::size_t other_at_end = 0;
   std::size_t client_at_end = 0;
+  std::size_t sessions_at_end = 0;
   std::string games_at_end;
+  bool left_game_open_at_end = false;
   user_interface_.at_dialog_end = [&] {
     other_at_end = other->received().size();
     client_at_end = client->received().size();
     games_at_end = game_.peer(0).received + game_.peer(1).received;
+    sessions_at_end = host_->session_count();
+    left_game_open_at_end = game_.peer(2).socket->state() == QAbstractSocket::ConnectedState;
   };
   client->Send("#vesksetup\r\n");
   ASSERT_TRUE(WaitFor([&] { return user_interface_.dialogs == 1; }));
   EXPECT_EQ(other_at_end, other_before);
   EXPECT_EQ(client_at_end, client_before);
   EXPECT_EQ(games_at_end, "");
+  EXPECT_EQ(sessions_at_end, 3U);
+  EXPECT_TRUE(left_game_open_at_end);
   // Once it is closed, everything held comes, in order.
   EXPECT_TRUE(WaitEnds(*other, "> for the other\r\n> "));
   EXPECT_TRUE(WaitEnds(*client, "> for this one\r\n> "));
   EXPECT_TRUE(WaitFor([&] { return game_.peer(0).received == "look\r\n"; }));
   EXPECT_TRUE(WaitFor([&] { return game_.peer(1).received == "north\r\n"; }));
+  EXPECT_TRUE(WaitFor([&] {
+    return host_->session_count() == 2 &&
+           game_.peer(2).socket->state() == QAbstractSocket::UnconnectedState;
+  }));
 }
 
 std::string Deflated(const std::string& text) {
