@@ -104,6 +104,11 @@ bool LeavesLineOpen(std::string_view text, bool before) {
   while (!text.empty()) {
     const char last = text.back();
     if (last == '\n' || last == '\r') return false;
+    // The echo negotiations that the filter's text carries are no text.
+    if (text.ends_with("\xFF\xFB\x01") || text.ends_with("\xFF\xFC\x01")) {
+      text.remove_suffix(3);
+      continue;
+    }
     // A control sequence ends in a letter; find its ESC [ to drop it whole.
     const std::size_t escape = text.rfind("\x1b[");
     if (std::isalpha(static_cast<unsigned char>(last)) == 0 || escape == std::string_view::npos) {

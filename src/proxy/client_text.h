@@ -23,8 +23,9 @@ std::string MxpAsPlainText(std::string_view text);
 
 // Whether a client that was sent `text` last has a line open (its cursor not
 // at the start of a line): true after text that does not end a line, false
-// after a line end; ANSI escapes (colour, MXP modes) at the end do not count,
-// and a text of escapes only leaves `before` as it was.
+// after a line end; ANSI escapes (colour, MXP modes) and echo negotiations
+// (IAC WILL ECHO, IAC WONT ECHO) at the end do not count, and a text of
+// those only leaves `before` as it was.
 bool LeavesLineOpen(std::string_view text, bool before);
 
 }  // namespace vesk

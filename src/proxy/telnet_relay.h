@@ -17,6 +17,8 @@
 //   that holds the characters 255 251 1 itself, sent as IAC IAC 251 1, is
 //   taken for the command too; no game sends that.)
 // - compression (option 86): accepted and inflated here, never passed on;
+// - MXP (option 91), once the proxy has offered it to the client: answered
+//   by the proxy for either peer (see mxp_offer.h);
 // - every other command, negotiation and subnegotiation: to the client,
 //   byte for byte, in its place between the text.
 #pragma once

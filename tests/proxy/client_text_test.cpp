@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"EscapesOnlyKeepTheLine", "\x1b[0m\x1b[7z", true, true},
                       LineCase{"EscapesOnlyKeepTheStart", "\x1b[0m", false, false},
                       LineCase{"NothingKeepsIt", "", true, true},
+                      LineCase{"EchoAfterAPrompt", "Word: \xFF\xFB\x01", false, true},
+                      LineCase{"EchoAfterALine", "\r\n\xFF\xFC\x01\x1b[0m", true, false},
                       LineCase{"BracketTextIsText", "see [x]m", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

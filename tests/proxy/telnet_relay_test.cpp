@@ -249,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnLineCase{"AfterALineTheClientEchoed", "> ", "look\r\n", "> [note]\r\n"},
                       OwnLineCase{"AfterALineTheGameDidNotEcho", "Passphrase: \xFF\xFB\x01",
                                   "secret\r\n", "Passphrase: \xFF\xFB\x01\r\n[note]\r\n"},
+                      OwnLineCase{"AfterALineAndAnEchoCommand", "ok\r\n\xFF\xFC\x01", "",
+                                  "ok\r\n\xFF\xFC\x01[note]\r\n"},
                       OwnLineCase{"AfterTheGameGaveTheEchoBack",
                                   "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> ", "look\r\n",
                                   "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> [note]\r\n"}),
