@@ -388,12 +388,16 @@ TEST(TelnetRelayGeneratedTest, EveryCommandOnceInOrderAndTheFiltersText) {
 // what it holds for the next read stays bounded.
 TEST(TelnetRelayHostileTest, AnyBytesFromEitherPeerAreTakenInStride) {
   static const char* const kPieces[] = {
-      "\xFF", "\xFF\xFA", "\xFF\xF0", "\xFF\xFB\x01", "\xFF\xFC\x01", "\xFF\xFD\x5B", "\r",
-      "\n",   ">",        "\x1b[",    "Ann chats '",  "\0",           "text "};
+      "\xFF",         "\xFF\xFA",     "\xFF\xF0",     "\xFF\xFB\x01",
+      "\xFF\xFC\x01", "\xFF\xFD\x5B", "\xFF\xFE\x5B", "\xFF\xFB\x5B",
+      "\xFF\xFC\x5B", "\r",           "\n",           ">",
+      "\x1b[",        "Ann chats '",  "\0",           "text "};
   for (std::uint64_t seed = 1; seed <= 8; ++seed) {
     TestRandom random(seed);
     PluginBehind plugin;
     TelnetRelay relay(plugin);
+    // Half of them as the live proxy has them, having offered MXP.
+    if (seed % 2 == 0) relay.OfferMxp();
     for (int round = 0; round < 200; ++round) {
       std::string bytes;
       for (std::size_t n = random.Next() % 64; n > 0; --n) {
