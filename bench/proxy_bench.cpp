@@ -33,14 +33,25 @@ using vesk::bench::NowNs;
 using vesk::bench::Relay;
 using vesk::bench::RelayProcess;
 
+// A client of `relay`'s, connected and with its answers sent.
+int ConnectClient(const RelayProcess& process, const Relay& relay) {
+  const int fd = ConnectTo(process.port());
+  if (fd < 0) Die("cannot connect to " + relay.name);
+  const std::string& answers = relay.client_answers;
+  if (!answers.empty() && ::send(fd, answers.data(), answers.size(), MSG_NOSIGNAL) !=
+                              static_cast<ssize_t>(answers.size())) {
+    Die("cannot write to " + relay.name);
+  }
+  return fd;
+}
+
 double MegabytesPerSecond(LoopbackGame& game, const Relay& relay, const std::string& bulk,
                           const std::filesystem::path& log) {
   game.set_mode(GameMode::Idle);
   RelayProcess process(relay, game.port(), log);
   game.set_mode(GameMode::Bulk);
   const auto start = Clock::now();
-  const int fd = ConnectTo(process.port());
-  if (fd < 0) Die("cannot connect to " + relay.name);
+  const int fd = ConnectClient(process, relay);
   std::vector<char> buffer(1 << 16);
   std::size_t received = 0;
   for (;;) {
@@ -70,9 +81,7 @@ Percentiles ProbeLatency(LoopbackGame& game, const Relay& relay, int sessions, d
   std::vector<pollfd> clients;
   std::vector<std::string> pending(static_cast<std::size_t>(sessions));
   for (int i = 0; i < sessions; ++i) {
-    const int fd = ConnectTo(process.port());
-    if (fd < 0) Die("cannot connect to " + relay.name);
-    clients.push_back({fd, POLLIN, 0});
+    clients.push_back({ConnectClient(process, relay), POLLIN, 0});
   }
   std::vector<std::int64_t> delays;
   const auto warm = Clock::now() + std::chrono::milliseconds(500);
@@ -126,8 +135,7 @@ double KiBPerIdleSession(LoopbackGame& game, const Relay& relay, int sessions,
   std::vector<int> clients;
   char buffer[4096];
   for (int i = 0; i < sessions; ++i) {
-    const int fd = ConnectTo(process.port());
-    if (fd < 0) Die("cannot connect to " + relay.name);
+    const int fd = ConnectClient(process, relay);
     // Each session is set up once the game's welcome has come through.
     if (::recv(fd, buffer, sizeof buffer, 0) <= 0) Die(relay.name + " closed an idle session");
     clients.push_back(fd);
@@ -182,14 +190,18 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(work);
   const std::string settings = (work / "settings.ini").string();
 
-  const Relay direct{"direct", {}};
+  const Relay direct{"direct", {}, ""};
   const Relay socat{
       "socat",
-      {"socat", "TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr,fork", "TCP:127.0.0.1:{game}"}};
+      {"socat", "TCP-LISTEN:{port},bind=127.0.0.1,reuseaddr,fork", "TCP:127.0.0.1:{game}"},
+      ""};
   const Relay proxy{
       "vesk proxy",
       {options.vesk, "proxy", "127.0.0.1:{game}", "--listen", "127.0.0.1:{port}",
-       "--capture-listen", "127.0.0.1:0", "--settings", settings, "--log-dir", work.string()}};
+       "--capture-listen", "127.0.0.1:0", "--settings", settings, "--log-dir", work.string()},
+      // The proxy offers MXP; a client answers at once (this one, as
+      // TinTin++ does, with IAC DONT MXP), so no session waits for it.
+      "\xFF\xFE\x5B"};
 
   LoopbackGame game;
   std::string bulk = vesk::bench::GenerateGameOutput(1, static_cast<std::size_t>(options.bytes));

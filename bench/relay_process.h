@@ -16,6 +16,9 @@ struct Relay {
   // The command; "{port}" stands for the port it is to listen on, "{game}"
   // for the game's port. Empty: no relay.
   std::vector<std::string> command;
+  // What a MUD client sends as soon as it connects: its answers to what the
+  // relay offers it at once.
+  std::string client_answers;
 };
 
 class RelayProcess {

@@ -100,6 +100,28 @@ std::string MxpAsPlainText(std::string_view text) {
   return plain;
 }
 
+bool LeavesLineOpen(std::string_view text, bool before) {
+  while (!text.empty()) {
+    const char last = text.back();
+    if (last == '\n' || last == '\r') return false;
+    // The echo negotiations that the filter's text carries are no text.
+    if (text.ends_with("\xFF\xFB\x01") || text.ends_with("\xFF\xFC\x01")) {
+      text.remove_suffix(3);
+      continue;
+    }
+    // A control sequence ends in a letter; find its ESC [ to drop it whole.
+    const std::size_t escape = text.rfind("\x1b[");
+    if (std::isalpha(static_cast<unsigned char>(last)) == 0 || escape == std::string_view::npos) {
+      return true;
+    }
+    const std::string_view inside = text.substr(escape + 2, text.size() - escape - 3);
+    const bool parameters_only = inside.find_first_not_of("0123456789;") == std::string_view::npos;
+    if (!parameters_only) return true;
+    text = text.substr(0, escape);
+  }
+  return before;
+}
+
 std::string FormatShownText(std::string_view text, std::int32_t color, bool client_speaks_mxp) {
   std::string shown;
   const bool coloured = color >= 0 && color < kColourCount;

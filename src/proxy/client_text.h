@@ -21,4 +21,11 @@ std::string FormatShownText(std::string_view text, std::int32_t color, bool clie
 // (its hint, else its href): "here (#veskoff)".
 std::string MxpAsPlainText(std::string_view text);
 
+// Whether a client that was sent `text` last has a line open (its cursor not
+// at the start of a line): true after text that does not end a line, false
+// after a line end; ANSI escapes (colour, MXP modes) and echo negotiations
+// (IAC WILL ECHO, IAC WONT ECHO) at the end do not count, and a text of
+// those only leaves `before` as it was.
+bool LeavesLineOpen(std::string_view text, bool before);
+
 }  // namespace vesk

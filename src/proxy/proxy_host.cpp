@@ -109,7 +109,7 @@ class ProxyCommandLineSession final : public CommandLineSession {
   }
   void Say(const std::string& text) override {
     if (ProxyHost::SessionRecord* session = host_.FindSession(handle_)) {
-      session->relay->ShowToClient(text + "\r\n");
+      session->relay->ShowLineToClient(text);
     }
   }
   void SendToMud(std::string_view part) override {
@@ -224,7 +224,7 @@ std::string_view ProxyHost::HeldBackText(std::int32_t handle) const {
 }
 
 void ProxyHost::TellClient(std::int32_t handle, const std::string& text) {
-  if (SessionRecord* session = FindSession(handle)) session->relay->ShowToClient(text + "\r\n");
+  if (SessionRecord* session = FindSession(handle)) session->relay->ShowLineToClient(text);
 }
 
 ProxyHost::SessionRecord* ProxyHost::FindSession(std::int32_t handle) {

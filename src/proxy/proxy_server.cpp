@@ -1,11 +1,13 @@
 #include "proxy/proxy_server.h"
 
+#include <QDeadlineTimer>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <string_view>
 
+#include "proxy/mxp_offer.h"
 #include "proxy/tcp_listen.h"
 
 namespace vesk {
@@ -52,6 +54,7 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   std::int32_t handle = 0;
   QTcpSocket* client = nullptr;
   QSslSocket* game = nullptr;
+  QDeadlineTimer mxp_answer_due;
   Stage stage = Stage::Connecting;
 };
 
@@ -158,6 +161,14 @@ void ProxyServer::Accept() {
     // The session is named after the world it plays, as a host names its
     // connection windows.
     const std::string game_host = game_.host.toStdString();
+    connection->relay.OfferMxp();
+    connection->mxp_answer_due.setRemainingTime(mxp_answer_wait_ms_);
+    QTimer::singleShot(mxp_answer_wait_ms_, this, [this, raw] {
+      // The connection may have ended meanwhile.
+      for (const auto& open : connections_) {
+        if (open.get() == raw) OnActivity(*raw);
+      }
+    });
     connection->handle = host_.OpenSession(
         connection->relay, game_host + ":" + std::to_string(game_.port), game_host, game_.port);
     FlushOutput(*connection);
@@ -181,14 +192,19 @@ void ProxyServer::Service(Connection& connection) {
       connection.stage = Connection::Stage::Closed;
       return;
     }
-    if (game.state() == QAbstractSocket::ConnectedState && (!game_.tls || game.isEncrypted())) {
+    if (game.state() == QAbstractSocket::ConnectedState && (!game_.tls || game.isEncrypted()) &&
+        MxpSettled(connection)) {
       connection.stage = Connection::Stage::Open;
       host_.Connected(connection.handle);
       FlushOutput(connection);
     } else if (game.state() == QAbstractSocket::UnconnectedState) {
-      connection.relay.ShowToClient("vesk proxy: cannot connect to the game at " +
-                                    game_.host.toStdString() + ":" + std::to_string(game_.port) +
-                                    ": " + game.errorString().toStdString() + "\r\n");
+      const std::string game_address = game_.host.toStdString() + ":" + std::to_string(game_.port);
+      // A game that took the connection and closed it again was reached.
+      connection.relay.ShowLineToClient(
+          game.error() == QAbstractSocket::RemoteHostClosedError
+              ? "vesk proxy: the game at " + game_address + " closed the connection at once"
+              : "vesk proxy: cannot connect to the game at " + game_address + ": " +
+                    game.errorString().toStdString());
       host_.CloseSession(connection.handle);
       FlushOutput(connection);
       connection.client->disconnectFromHost();
@@ -234,6 +250,23 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   }
 }
 
+bool ProxyServer::MxpSettled(Connection& connection) {
+  if (connection.relay.mxp_answered()) return true;
+  // Only the client's telnet commands in front of its answer are taken now;
+  // what it types waits for the session to be open.
+  const QByteArray front = connection.client->peek(kReadChunk);
+  std::size_t end = 0;
+  if (MxpAnswerAtFront(std::string_view(front.constData(), static_cast<std::size_t>(front.size())),
+                       &end)) {
+    const QByteArray commands = connection.client->read(static_cast<qint64>(end));
+    connection.relay.FromClient(
+        std::string_view(commands.constData(), static_cast<std::size_t>(commands.size())));
+    FlushOutput(connection);
+    return true;
+  }
+  return connection.mxp_answer_due.hasExpired();
+}
+
 std::string_view ProxyServer::Read(QAbstractSocket& socket) {
   read_buffer_.resize(static_cast<std::size_t>(kReadChunk));
   const qint64 got = socket.read(read_buffer_.data(), kReadChunk);
@@ -242,7 +275,7 @@ std::string_view ProxyServer::Read(QAbstractSocket& socket) {
 
 void ProxyServer::Close(Connection& connection, const QString& reason) {
   if (!reason.isEmpty()) {
-    connection.relay.ShowToClient("vesk proxy: " + reason.toStdString() + "\r\n");
+    connection.relay.ShowLineToClient("vesk proxy: " + reason.toStdString());
   }
   connection.relay.FlushCommands();
   host_.Disconnected(connection.handle);

@@ -3,6 +3,10 @@
 // game server (plain or TLS), and moves bytes between the sockets and the
 // session's TelnetRelay. Runs on the thread of the Qt event loop.
 //
+// A session's OnConnect waits for the game's connection and for the client's
+// answer to the offer of MXP (see mxp_offer.h), a second at most, so that
+// the welcome line's link is sent as the client can show it.
+//
 // A socket's signal services its own connection at once; Pump, scheduled
 // when that cannot be done, services all of them. While the host is busy (a
 // plugin event runs a modal dialog or message box, whose nested event loop
@@ -42,6 +46,10 @@ class ProxyServer final : public QObject {
   ProxyServer(ProxyHost& host, GameServer game);
   ~ProxyServer() override;
 
+  // How long a new session waits for its client's answer to the offer of
+  // MXP before the game's connection counts as made (OnConnect).
+  void SetMxpAnswerWait(int milliseconds) { mxp_answer_wait_ms_ = milliseconds; }
+
   // Listens for clients on `address` (port 0 for a free port). On failure
   // returns false with the reason in `error`.
   bool Listen(const ListenAddress& address, QString* error);
@@ -70,6 +78,7 @@ class ProxyServer final : public QObject {
   void Accept();
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);
+  bool MxpSettled(Connection& connection);
   void Close(Connection& connection, const QString& reason);
   void FlushOutput(Connection& connection);
 
@@ -77,6 +86,7 @@ class ProxyServer final : public QObject {
   GameServer game_;
   QTcpServer listener_;
   std::list<std::unique_ptr<Connection>> connections_;
+  int mxp_answer_wait_ms_ = 1000;
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;
   bool shutting_down_ = false;

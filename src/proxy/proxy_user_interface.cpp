@@ -9,7 +9,12 @@ ProxyUserInterface::ProxyUserInterface(UserInterface& inner,
 
 void ProxyUserInterface::ShowMessage(const std::string& title, const std::string& text,
                                      MessageIcon icon) {
-  tell_client_("[" + title + (icon == MessageIcon::Critical ? "] error: " : "] ") + text);
+  // One line on the client, whatever line breaks the box has.
+  std::string line = "[" + title + (icon == MessageIcon::Critical ? "] error: " : "] ") + text;
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  tell_client_(line);
   inner_.ShowMessage(title, text, icon);
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "filter/echo_state.h"
+#include "proxy/client_text.h"
 
 namespace vesk {
 
@@ -85,6 +86,7 @@ void TelnetRelay::FeedText(std::string& text) {
 }
 
 void TelnetRelay::AppendClientText(std::string_view text) {
+  client_line_open_ = LeavesLineOpen(text, client_line_open_);
   // The echo commands inside the filter's text go to the client as they
   // stand; every other 255 is text.
   std::size_t from = 0;
@@ -162,8 +164,15 @@ void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
         }
         break;
       }
+      if (option == kOptionMxp) {
+        MxpNegotiation::Reply reply = mxp_.FromServer(command);
+        to_server_ += reply.to_server;
+        if (!reply.to_client.empty()) AddServerCommand(std::move(reply.to_client));
+        if (!reply.pass_on) break;
+      }
       std::string bytes = NegotiationBytes(command, option);
       if (option == kOptionEcho && (command == TELNET_WILL || command == TELNET_WONT)) {
+        game_echoes_ = command == TELNET_WILL;
         // Inside the text, where the filter looks for it.
         AddServerText(bytes);
       } else {
@@ -214,12 +223,16 @@ void TelnetRelay::OnClientEvent(const telnet_event_t& event) {
     case TELNET_EV_DONT: {
       const unsigned char option = event.neg.telopt;
       if (option == kOptionCompress2) break;  // between the proxy and the server only
-      const bool agrees = event.type == TELNET_EV_WILL || event.type == TELNET_EV_DO;
-      if (option == kOptionMxp) client_mxp_ = agrees;
       const auto command = static_cast<unsigned char>(event.type == TELNET_EV_WILL   ? TELNET_WILL
                                                       : event.type == TELNET_EV_WONT ? TELNET_WONT
                                                       : event.type == TELNET_EV_DO   ? TELNET_DO
                                                                                      : TELNET_DONT);
+      if (option == kOptionMxp) {
+        const MxpNegotiation::Reply reply = mxp_.FromClient(command);
+        to_client_ += reply.to_client;
+        to_server_ += reply.to_server;
+        if (!reply.pass_on) break;
+      }
       to_server_.append(NegotiationBytes(command, option));
       break;
     }
@@ -248,18 +261,20 @@ void TelnetRelay::AddTypedText(std::string_view text) {
       EndTypedLine();
     } else if (line_.size() < kMaxTypedLine) {
       line_.push_back(c);
-    } else {
+    } else if (!line_cut_) {
+      // Told at once: a line that never ends would otherwise never be.
       line_cut_ = true;
+      ShowLineToClient("vesk proxy: the line you are typing is longer than " +
+                       std::to_string(kMaxTypedLine) + " characters; it is cut there.");
     }
   }
 }
 
 void TelnetRelay::EndTypedLine() {
-  if (line_cut_) {
-    ShowToClient("vesk proxy: the line you typed was longer than " + std::to_string(kMaxTypedLine) +
-                 " characters and was cut there.\r\n");
-    line_cut_ = false;
-  }
+  line_cut_ = false;
+  // The client echoes what is typed, line end and all, unless the game has
+  // taken the echo.
+  if (!game_echoes_) client_line_open_ = false;
   const std::string line = std::move(line_);
   line_.clear();
   host_.TypedLine(line);
@@ -270,7 +285,16 @@ void TelnetRelay::SendLineToServer(std::string_view line) {
   to_server_.append("\r\n");
 }
 
-void TelnetRelay::ShowToClient(std::string_view text) { AppendEscapedText(to_client_, text); }
+void TelnetRelay::ShowToClient(std::string_view text) {
+  client_line_open_ = LeavesLineOpen(text, client_line_open_);
+  AppendEscapedText(to_client_, text);
+}
+
+void TelnetRelay::ShowLineToClient(std::string_view line) {
+  if (client_line_open_) to_client_ += "\r\n";
+  ShowToClient(line);
+  ShowToClient("\r\n");
+}
 
 void TelnetRelay::FlushCommands() {
   commands_.Flush([this](std::string_view command) { to_client_.append(command); });

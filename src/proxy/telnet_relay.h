@@ -17,6 +17,8 @@
 //   that holds the characters 255 251 1 itself, sent as IAC IAC 251 1, is
 //   taken for the command too; no game sends that.)
 // - compression (option 86): accepted and inflated here, never passed on;
+// - MXP (option 91), once the proxy has offered it to the client: answered
+//   by the proxy for either peer (see mxp_offer.h);
 // - every other command, negotiation and subnegotiation: to the client,
 //   byte for byte, in its place between the text.
 #pragma once
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "proxy/command_queue.h"
+#include "proxy/mxp_offer.h"
 #include "proxy/telnet_stream.h"
 
 namespace vesk {
@@ -66,12 +69,20 @@ class TelnetRelay {
   void SendLineToServer(std::string_view line);
   // Text for the client, as the host shows it there.
   void ShowToClient(std::string_view text);
+  // A line for the client (a CR LF is added) that starts a line of its own:
+  // a CR LF comes first when the client's last text left a line open.
+  void ShowLineToClient(std::string_view line);
+  // Offers MXP to the client (see mxp_offer.h).
+  void OfferMxp() { to_client_ += mxp_.Offer(); }
+  // Whether the client has answered that offer, or none was made.
+  bool mxp_answered() const { return mxp_.answered(); }
   // The game's text is gone (the connection closes): commands that waited
   // for it go to the client now.
   void FlushCommands();
 
-  // Whether the client has agreed to MXP (option 91) with the server.
-  bool client_speaks_mxp() const { return client_mxp_; }
+  // Whether the client has agreed to MXP (option 91), with the proxy or the
+  // game.
+  bool client_speaks_mxp() const { return mxp_.client_speaks_mxp(); }
   // Set once the server's stream cannot be read on (a broken compressed
   // stream); nothing more is read from the server then.
   const std::optional<std::string>& failure() const { return failure_; }
@@ -118,7 +129,9 @@ class TelnetRelay {
   OversizedSubnegotiation client_oversized_;
   bool compression_accepted_ = false;
   bool compressing_ = false;
-  bool client_mxp_ = false;
+  MxpNegotiation mxp_;
+  bool client_line_open_ = false;  // the client's last text did not end a line
+  bool game_echoes_ = false;       // the game said WILL ECHO (and no WONT since)
   std::string line_;
   bool after_cr_ = false;
   bool line_cut_ = false;

@@ -43,5 +43,33 @@ TEST(MxpAsPlainTextTest, ReadsColourTagsEntitiesAndLinksWithoutHint) {
             "x disabled. Click here (turnonvesk) <now> & then");
 }
 
+struct LineCase {
+  const char* name;
+  std::string text;
+  bool before;
+  bool open;
+};
+
+class LeavesLineOpenTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LeavesLineOpenTest, LooksAtTheLastVisibleCharacter) {
+  EXPECT_EQ(LeavesLineOpen(GetParam().text, GetParam().before), GetParam().open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavesLineOpenTest,
+    ::testing::Values(LineCase{"Prompt", "> ", false, true}, LineCase{"CrLf", "a\r\n", true, false},
+                      LineCase{"LoneCr", "a\r", true, false},
+                      LineCase{"ResetAfterALine", "a\r\n\x1b[0m", true, false},
+                      LineCase{"ColourBeforeAWord", "\x1b[1;32mok", false, true},
+                      LineCase{"WordEndingInALetter", "fine", false, true},
+                      LineCase{"EscapesOnlyKeepTheLine", "\x1b[0m\x1b[7z", true, true},
+                      LineCase{"EscapesOnlyKeepTheStart", "\x1b[0m", false, false},
+                      LineCase{"NothingKeepsIt", "", true, true},
+                      LineCase{"EchoAfterAPrompt", "Word: \xFF\xFB\x01", false, true},
+                      LineCase{"EchoAfterALine", "\r\n\xFF\xFC\x01\x1b[0m", true, false},
+                      LineCase{"BracketTextIsText", "see [x]m", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vesk

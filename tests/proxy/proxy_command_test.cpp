@@ -118,6 +118,18 @@ TEST(ProxyCommandTest, APortInUseIsOneMessageAndExitTwo) {
       << proxy.err();
 }
 
+TEST(ProxyCommandTest, AnUnresolvableGameIsOneMessageAndExitTwo) {
+  // The reserved top-level name: no resolver has an answer for it.
+  ProxyProcess proxy({QStringLiteral("nowhere.invalid:4000"), QStringLiteral("--listen"),
+                      QStringLiteral("127.0.0.1:0"), QStringLiteral("--capture-listen"),
+                      QStringLiteral("127.0.0.1:0")});
+  EXPECT_EQ(proxy.WaitExit(), 2);
+  const std::string said = proxy.err();
+  EXPECT_TRUE(said.starts_with("vesk proxy: cannot resolve the game's host \"nowhere.invalid\""))
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 class ProxyCommandRunTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProxyCommandRunTest, EndsCleanlyOnTheSignal) {

@@ -29,11 +29,14 @@
 namespace vesk {
 namespace {
 
+using namespace std::string_literals;
 using testing::LoopbackClient;
 using testing::SilentClient;
 using testing::WaitFor;
 
 const std::string kGa = "\xFF\xF9";
+// What every client is sent first: the proxy's offer of MXP.
+const std::string kMxpOffer = "\xFF\xFB\x5B";
 const std::string kGmcp =
     "\xFF\xFA\xC9"
     "Room.Info {\"exits\": \"n > s\"}\xFF\xF0";
@@ -96,6 +99,7 @@ class ModalUserInterface final : public UserInterface {
       QTimer::singleShot(dialog_ms, &loop, &QEventLoop::quit);
       QTimer::singleShot(dialog_ms / 2, during_dialog);
       loop.exec();
+      if (at_dialog_end) at_dialog_end();
     }
     form.RequestClose();
     ++dialogs;
@@ -103,6 +107,7 @@ class ModalUserInterface final : public UserInterface {
 
   std::vector<std::string> messages;
   std::function<void()> during_dialog;
+  std::function<void()> at_dialog_end;
   int dialog_ms = 400;
   int dialogs = 0;
 };
@@ -130,6 +135,9 @@ class ProxyServerTest : public ::testing::Test {
         [this](const std::string& message) { reports_.push_back(message); });
     host_->SetCaptureSink([this](const std::string& text) { captured_ += text; });
     server_ = std::make_unique<ProxyServer>(*host_, vesk::GameServer{"127.0.0.1", game_port});
+    // These clients never answer the offer of MXP; their sessions need not
+    // wait for it.
+    server_->SetMxpAnswerWait(0);
     QString error;
     ASSERT_TRUE(server_->Listen({"127.0.0.1", 0}, &error)) << error.toStdString();
   }
@@ -165,7 +173,7 @@ class ProxyServerTest : public ::testing::Test {
 
 TEST_F(ProxyServerTest, PlaysThroughTheFilterWithCommandsInPlace) {
   const auto client = Connect(1);
-  EXPECT_TRUE(client->received().starts_with(WelcomeLine()));
+  EXPECT_TRUE(client->received().starts_with(kMxpOffer + WelcomeLine()));
   client->received();
   const std::size_t welcome = client->received().size();
   game_.peer(0).Send("> Ann chats 'hi'\r\n" + kGmcp + "Bob says 'yo'\r\n> " + kGa);
@@ -353,8 +361,8 @@ TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
     LoopbackClient client(server_->serverPort());
     ASSERT_TRUE(client.WaitClosed());
     EXPECT_TRUE(client.received().starts_with(
-        "vesk proxy: cannot connect to the game at 127.0.0.1:" + std::to_string(closed_port) +
-        ": "))
+        kMxpOffer + "vesk proxy: cannot connect to the game at 127.0.0.1:" +
+        std::to_string(closed_port) + ": "))
         << client.received();
     EXPECT_EQ(std::count(client.received().begin(), client.received().end(), '\n'), 1);
   }
@@ -407,6 +415,35 @@ INSTANTIATE_TEST_SUITE_P(
                                 "> " + kGa}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ProxyEarlyCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<Closer> {};
+
+TEST_P(ProxyEarlyCloseTest, WhileTheSessionWaitsForTheClientsAnswer) {
+  server_->SetMxpAnswerWait(testing::kWaitMs);
+  LoopbackClient client(server_->serverPort());
+  ASSERT_TRUE(client.WaitReceived(kMxpOffer.size()));
+  ASSERT_TRUE(game_.WaitPeers(1));
+  ASSERT_TRUE(WaitFor([&] { return host_->session_count() == 1; }));
+  GameServer::Peer& game = game_.peer(0);
+  if (GetParam() == Closer::Client) {
+    client.Close();
+    ASSERT_TRUE(WaitFor([&] { return game.socket->state() == QAbstractSocket::UnconnectedState; }));
+  } else {
+    game.socket->disconnectFromHost();
+    ASSERT_TRUE(client.WaitClosed());
+    // The session never opened: one line says so, and no welcome came.
+    EXPECT_EQ(client.received(),
+              kMxpOffer + "vesk proxy: the game at 127.0.0.1:" + std::to_string(game_.port()) +
+                  " closed the connection at once\r\n");
+    EXPECT_EQ(client.received().find("version 1.3.1"), std::string::npos);
+  }
+  EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, ProxyEarlyCloseTest,
+                         ::testing::Values(Closer::Client, Closer::Game), [](const auto& info) {
+                           return info.param == Closer::Client ? "Client" : "Game";
+                         });
+
 TEST_F(ProxyServerTest, AClientThatDoesNotReadHoldsBackItsGameOnly) {
   SilentClient silent(server_->serverPort());
   ASSERT_TRUE(silent.connected());
@@ -438,18 +475,47 @@ TEST_F(ProxyServerTest, AClientThatDoesNotReadHoldsBackItsGameOnly) {
 TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   const auto client = Connect(1);
   const auto other = Connect(2);
+  const auto leaving = Connect(3);
   const std::size_t other_before = other->received().size();
-  std::size_t during = 0;
+  const std::size_t client_before = client->received().size();
+  // Both games send, the players type and one leaves while the dialog is
+  // open, long enough before it closes for any of it to go through were it
+  // not held.
   user_interface_.during_dialog = [&] {
     game_.peer(1).Send("> for the other\r\n> ");
     game_.peer(0).Send("> for this one\r\n> ");
+    client->Send("look\r\n");
+    other->Send("north\r\n");
+    leaving->Close();
+  };
+  std::size_t other_at_end = 0;
+  std::size_t client_at_end = 0;
+  std::size_t sessions_at_end = 0;
+  std::string games_at_end;
+  bool left_game_open_at_end = false;
+  user_interface_.at_dialog_end = [&] {
+    other_at_end = other->received().size();
+    client_at_end = client->received().size();
+    games_at_end = game_.peer(0).received + game_.peer(1).received;
+    sessions_at_end = host_->session_count();
+    left_game_open_at_end = game_.peer(2).socket->state() == QAbstractSocket::ConnectedState;
   };
   client->Send("#vesksetup\r\n");
   ASSERT_TRUE(WaitFor([&] { return user_interface_.dialogs == 1; }));
-  during = other->received().size();
-  EXPECT_EQ(during, other_before);
+  EXPECT_EQ(other_at_end, other_before);
+  EXPECT_EQ(client_at_end, client_before);
+  EXPECT_EQ(games_at_end, "");
+  EXPECT_EQ(sessions_at_end, 3U);
+  EXPECT_TRUE(left_game_open_at_end);
+  // Once it is closed, everything held comes, in order.
   EXPECT_TRUE(WaitEnds(*other, "> for the other\r\n> "));
   EXPECT_TRUE(WaitEnds(*client, "> for this one\r\n> "));
+  EXPECT_TRUE(WaitFor([&] { return game_.peer(0).received == "look\r\n"; }));
+  EXPECT_TRUE(WaitFor([&] { return game_.peer(1).received == "north\r\n"; }));
+  EXPECT_TRUE(WaitFor([&] {
+    return host_->session_count() == 2 &&
+           game_.peer(2).socket->state() == QAbstractSocket::UnconnectedState;
+  }));
 }
 
 std::string Deflated(const std::string& text) {
@@ -514,6 +580,7 @@ TEST_F(ProxyServerTest, LogsTheCaptureWindowInTheLogFolder) {
       store_, user_interface_, files_,
       [this](const std::string& message) { reports_.push_back(message); });
   server_ = std::make_unique<ProxyServer>(*host_, vesk::GameServer{"127.0.0.1", game_.port()});
+  server_->SetMxpAnswerWait(0);
   QString error;
   ASSERT_TRUE(server_->Listen({"127.0.0.1", 0}, &error));
   const auto client = Connect(1);
@@ -566,6 +633,101 @@ TEST_F(ProxyServerTest, SendsTheWelcomeLinkAsMxpOnlyToAClientThatAgreed) {
     host_->CloseSession(handle);
   }
 }
+
+struct MessageLineCase {
+  const char* name;
+  std::string before;  // the game's text in front of the message
+  std::string shown;   // what the client is sent from it on
+};
+
+class ProxyMessageLineTest : public ProxyServerTest,
+                             public ::testing::WithParamInterface<MessageLineCase> {};
+
+TEST_P(ProxyMessageLineTest, AMessageBoxStartsALineOfItsOwn) {
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  game_.peer(0).Send(GetParam().before);
+  ASSERT_TRUE(WaitEnds(*client, GetParam().before));
+  client->Send("#veskoff\r\n");
+  ASSERT_TRUE(WaitEnds(*client, "Parsing stopped.\r\n"));
+  // The game's text and commands go on as they came.
+  game_.peer(0).Send("Ann chats 'after'\r\n> " + kGa);
+  ASSERT_TRUE(WaitEnds(*client, "> " + kGa));
+  EXPECT_EQ(client->received().substr(welcome), GetParam().shown + "Ann chats 'after'\r\n> " + kGa);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ProxyMessageLineTest,
+    ::testing::Values(
+        // The client has echoed the typed command and its line end.
+        MessageLineCase{"AfterAPromptAndTheTypedLine", "> " + kGa,
+                        "> " + kGa + "[Korvath Communication Parser] Parsing stopped.\r\n"},
+        // It has not while the game keeps the echo: the prompt's line is open.
+        MessageLineCase{"AfterAPromptWhileTheGameEchoes", "Word: \xFF\xFB\x01",
+                        "Word: \xFF\xFB\x01\r\n[Korvath Communication Parser] Parsing "
+                        "stopped.\r\n"},
+        MessageLineCase{"AfterALineEnd", "a\r\n",
+                        "a\r\n[Korvath Communication Parser] Parsing stopped.\r\n"},
+        MessageLineCase{"AfterAColourReset", "\x1b[32mgreen\r\n\x1b[0m",
+                        "\x1b[32mgreen\r\n\x1b[0m[Korvath Communication Parser] Parsing "
+                        "stopped.\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+const std::string kMxpDo = "\xFF\xFD\x5B";
+const std::string kMxpDont = "\xFF\xFE\x5B";
+const std::string kNaws = "\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x18\xFF\xF0"s;
+
+struct MxpCase {
+  const char* name;
+  std::string answer;       // the client's, as soon as it is offered MXP; empty for none
+  bool game_asks;           // the game offers MXP too, once the session is open
+  bool link_as_mxp;         // how the welcome's link is sent
+  std::string game_hears;   // what the game receives in all
+  std::string client_then;  // what the client is sent of the game's "IAC WILL MXP > "
+};
+
+class ProxyMxpTest : public ProxyServerTest, public ::testing::WithParamInterface<MxpCase> {};
+
+TEST_P(ProxyMxpTest, SendsTheLinkAsTheClientAnswered) {
+  // A client that answers is waited for as long as it takes here; one that
+  // does not is given up on after a short while.
+  server_->SetMxpAnswerWait(GetParam().answer.empty() ? 200 : testing::kWaitMs);
+  LoopbackClient client(server_->serverPort());
+  ASSERT_TRUE(client.WaitReceived(kMxpOffer.size()));
+  EXPECT_EQ(client.received(), kMxpOffer);
+  client.Send(GetParam().answer);
+  ASSERT_TRUE(game_.WaitPeers(1));
+  ASSERT_TRUE(WaitFor([&] { return client.received().find("\x1b[0m\r\n") != std::string::npos; }));
+  const std::string lock = GetParam().link_as_mxp ? "\x1b[7z" : "";
+  EXPECT_TRUE(client.received().starts_with(kMxpOffer + lock + "\x1b[1;36mKorvath"))
+      << client.received();
+  EXPECT_EQ(client.received().find(
+                "\x1b[1z<send hint='#veskoff' href='turnoffvesk'>here</send>\x1b[0z") !=
+                std::string::npos,
+            GetParam().link_as_mxp);
+  EXPECT_EQ(client.received().find("Click here (#veskoff) to unload") != std::string::npos,
+            !GetParam().link_as_mxp);
+
+  if (GetParam().game_asks) {
+    const std::size_t welcome = client.received().size();
+    game_.peer(0).Send("\xFF\xFB\x5B> ");
+    ASSERT_TRUE(WaitEnds(client, "> "));
+    EXPECT_EQ(client.received().substr(welcome), GetParam().client_then);
+  }
+  EXPECT_TRUE(WaitFor([&] { return game_.peer(0).received == GetParam().game_hears; }))
+      << game_.peer(0).received;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ProxyMxpTest,
+    ::testing::Values(MxpCase{"Agrees", kMxpDo, false, true, "", ""},
+                      MxpCase{"Refuses", kMxpDont, false, false, "", ""},
+                      MxpCase{"NeverAnswers", "", false, false, "", ""},
+                      MxpCase{"AgreesBehindOtherCommands", kNaws + kMxpDo, false, true, kNaws, ""},
+                      MxpCase{"AgreesAndTheGameAsks", kMxpDo, true, true, kMxpDo, "\x1b[5z> "},
+                      MxpCase{"RefusesAndTheGameAsks", kMxpDont, true, false, kMxpDont, "> "},
+                      MxpCase{"NeverAnswersAndTheGameAsks", "", true, false, "", "> "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProxyServerTest, ALineWithoutEndKeepsItsSessionAndOthersGoing) {
   const auto flooded = Connect(1);

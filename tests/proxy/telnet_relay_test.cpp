@@ -224,6 +224,38 @@ TEST(TelnetRelayClientTest, EndsLinesAtCrLfLfAndCrNul) {
   EXPECT_EQ(relay.server_output(), "");
 }
 
+struct OwnLineCase {
+  const char* name;
+  std::string from_server;
+  std::string typed;
+  std::string shown;  // the client's stream from the server's text on
+};
+
+class TelnetRelayOwnLineTest : public ::testing::TestWithParam<OwnLineCase> {};
+
+TEST_P(TelnetRelayOwnLineTest, AHostLineStartsALineOfItsOwn) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  relay.FromServer(GetParam().from_server);
+  relay.FromClient(GetParam().typed);
+  relay.ShowLineToClient("[note]");
+  EXPECT_EQ(relay.client_output(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TelnetRelayOwnLineTest,
+    ::testing::Values(OwnLineCase{"AfterAPrompt", "> " + kGa, "", "> " + kGa + "\r\n[note]\r\n"},
+                      OwnLineCase{"AfterALine", "a\r\n", "", "a\r\n[note]\r\n"},
+                      OwnLineCase{"AfterALineTheClientEchoed", "> ", "look\r\n", "> [note]\r\n"},
+                      OwnLineCase{"AfterALineTheGameDidNotEcho", "Passphrase: \xFF\xFB\x01",
+                                  "secret\r\n", "Passphrase: \xFF\xFB\x01\r\n[note]\r\n"},
+                      OwnLineCase{"AfterALineAndAnEchoCommand", "ok\r\n\xFF\xFC\x01", "",
+                                  "ok\r\n\xFF\xFC\x01[note]\r\n"},
+                      OwnLineCase{"AfterTheGameGaveTheEchoBack",
+                                  "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> ", "look\r\n",
+                                  "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> [note]\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TelnetRelayClientTest, PassesCommandsToTheServerIntact) {
   TypedLines host;
   TelnetRelay relay(host);
@@ -251,11 +283,17 @@ TEST(TelnetRelayClientTest, CutsAnEndlessLineAndSaysSo) {
   TelnetRelay relay(host);
   const std::string chunk(1000, 'x');
   for (int i = 0; i < 100; ++i) relay.FromClient(chunk);
-  relay.FromClient("\r\nlook\r\n");
-  ASSERT_EQ(host.lines.size(), 2U);
+  // Told once, while the line is still coming, and nothing of it sent yet.
+  const std::string told =
+      "vesk proxy: the line you are typing is longer than 8192 characters; it is cut there.\r\n";
+  EXPECT_EQ(relay.client_output(), told);
+  EXPECT_TRUE(host.lines.empty());
+  relay.FromClient("\r\nlook\r\n" + chunk + "\r\n");
+  ASSERT_EQ(host.lines.size(), 3U);
   EXPECT_EQ(host.lines[0], std::string(kMaxTypedLine, 'x'));
   EXPECT_EQ(host.lines[1], "look");
-  EXPECT_NE(relay.client_output().find("was cut"), std::string::npos);
+  EXPECT_EQ(host.lines[2], chunk);
+  EXPECT_EQ(relay.client_output(), told);
 }
 
 // The colour resets that gagged coloured lines leave depend on where the
@@ -350,12 +388,16 @@ TEST(TelnetRelayGeneratedTest, EveryCommandOnceInOrderAndTheFiltersText) {
 // what it holds for the next read stays bounded.
 TEST(TelnetRelayHostileTest, AnyBytesFromEitherPeerAreTakenInStride) {
   static const char* const kPieces[] = {
-      "\xFF", "\xFF\xFA", "\xFF\xF0", "\xFF\xFB\x01", "\xFF\xFC\x01", "\xFF\xFD\x5B", "\r",
-      "\n",   ">",        "\x1b[",    "Ann chats '",  "\0",           "text "};
+      "\xFF",         "\xFF\xFA",     "\xFF\xF0",     "\xFF\xFB\x01",
+      "\xFF\xFC\x01", "\xFF\xFD\x5B", "\xFF\xFE\x5B", "\xFF\xFB\x5B",
+      "\xFF\xFC\x5B", "\r",           "\n",           ">",
+      "\x1b[",        "Ann chats '",  "\0",           "text "};
   for (std::uint64_t seed = 1; seed <= 8; ++seed) {
     TestRandom random(seed);
     PluginBehind plugin;
     TelnetRelay relay(plugin);
+    // Half of them as the live proxy has them, having offered MXP.
+    if (seed % 2 == 0) relay.OfferMxp();
     for (int round = 0; round < 200; ++round) {
       std::string bytes;
       for (std::size_t n = random.Next() % 64; n > 0; --n) {

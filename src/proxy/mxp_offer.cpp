@@ -1,0 +1,106 @@
+#include "proxy/mxp_offer.h"
+
+#include "proxy/telnet_stream.h"
+
+namespace vesk {
+
+std::string MxpNegotiation::Offer() {
+  client_ = Client::Offered;
+  return NegotiationBytes(TELNET_WILL, kOptionMxp);
+}
+
+MxpNegotiation::Reply MxpNegotiation::FromClient(unsigned char command) {
+  Reply reply;
+  if (client_ == Client::NotOffered) {
+    if (command == TELNET_DO || command == TELNET_DONT) passed_agreement_ = command == TELNET_DO;
+    reply.pass_on = true;
+    return reply;
+  }
+  if (command == TELNET_WILL || command == TELNET_WONT) {
+    // The client offering MXP of its own: a matter between it and the game.
+    reply.pass_on = true;
+    return reply;
+  }
+  const bool agrees = command == TELNET_DO;
+  if (client_ == Client::Offered) {
+    client_ = agrees ? Client::Agreed : Client::Refused;
+    if (server_asked_) {
+      server_asked_ = false;
+      server_on_ = agrees;
+      reply.to_server = NegotiationBytes(agrees ? TELNET_DO : TELNET_DONT, kOptionMxp);
+    } else if (agrees) {
+      reply.to_client = kMxpLockLocked;
+    }
+    return reply;
+  }
+  if (agrees == (client_ == Client::Agreed)) return reply;  // a repeat: nothing changes
+  // The client changes its mind; the proxy still offers, so it goes along.
+  client_ = agrees ? Client::Agreed : Client::Refused;
+  reply.to_client = NegotiationBytes(agrees ? TELNET_WILL : TELNET_WONT, kOptionMxp);
+  if (agrees) {
+    reply.to_client += kMxpLockLocked;
+  } else if (server_on_) {
+    server_on_ = false;
+    reply.to_server = NegotiationBytes(TELNET_DONT, kOptionMxp);
+  }
+  return reply;
+}
+
+MxpNegotiation::Reply MxpNegotiation::FromServer(unsigned char command) {
+  Reply reply;
+  if (client_ == Client::NotOffered || command == TELNET_DO || command == TELNET_DONT) {
+    // No offer of the proxy's, or the game asking the client to offer MXP.
+    reply.pass_on = true;
+    return reply;
+  }
+  if (command == TELNET_WILL) {
+    if (client_ == Client::Offered) {
+      server_asked_ = true;
+    } else if (client_ == Client::Agreed) {
+      if (!server_on_) {
+        server_on_ = true;
+        reply.to_server = NegotiationBytes(TELNET_DO, kOptionMxp);
+        reply.to_client = kMxpLockOpen;
+      }
+    } else {
+      reply.to_server = NegotiationBytes(TELNET_DONT, kOptionMxp);
+    }
+    return reply;
+  }
+  // WONT: the game gives MXP up; the client keeps it for the host's markup.
+  server_asked_ = false;
+  if (server_on_) {
+    server_on_ = false;
+    reply.to_server = NegotiationBytes(TELNET_DONT, kOptionMxp);
+    if (client_ == Client::Agreed) reply.to_client = kMxpLockLocked;
+  }
+  return reply;
+}
+
+std::optional<bool> MxpAnswerAtFront(std::string_view bytes, std::size_t* end) {
+  std::size_t at = 0;
+  while (at + 1 < bytes.size() && static_cast<unsigned char>(bytes[at]) == kIac) {
+    const auto command = static_cast<unsigned char>(bytes[at + 1]);
+    if (command == TELNET_WILL || command == TELNET_WONT || command == TELNET_DO ||
+        command == TELNET_DONT) {
+      if (at + 2 >= bytes.size()) return std::nullopt;
+      const auto option = static_cast<unsigned char>(bytes[at + 2]);
+      at += 3;
+      if (option == kOptionMxp && (command == TELNET_DO || command == TELNET_DONT)) {
+        *end = at;
+        return command == TELNET_DO;
+      }
+    } else if (command == TELNET_SB) {
+      const std::size_t close = bytes.find("\xFF\xF0", at + 2);
+      if (close == std::string_view::npos) return std::nullopt;
+      at = close + 2;
+    } else if (command == TELNET_IAC) {
+      return std::nullopt;  // a doubled IAC is text
+    } else {
+      at += 2;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vesk
