@@ -18,6 +18,7 @@ struct ShownCase {
   bool mxp;
   std::string shown;
 };
+void PrintTo(const ShownCase& item, std::ostream* out) { *out << item.name; }
 
 class FormatShownTextTest : public ::testing::TestWithParam<ShownCase> {};
 
@@ -49,6 +50,7 @@ struct LineCase {
   bool before;
   bool open;
 };
+void PrintTo(const LineCase& item, std::ostream* out) { *out << item.name; }
 
 class LeavesLineOpenTest : public ::testing::TestWithParam<LineCase> {};
 

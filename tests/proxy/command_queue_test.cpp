@@ -14,6 +14,7 @@ struct EndCase {
   std::string held;
   std::size_t end;
 };
+void PrintTo(const EndCase& item, std::ostream* out) { *out << item.name; }
 
 class EndOfHeldTextTest : public ::testing::TestWithParam<EndCase> {};
 

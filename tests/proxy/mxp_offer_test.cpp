@@ -27,6 +27,7 @@ struct NegotiationCase {
   std::vector<Step> steps;
   bool speaks_mxp;  // at the end
 };
+void PrintTo(const NegotiationCase& item, std::ostream* out) { *out << item.name; }
 
 const std::string kDo = "\xFF\xFD\x5B";
 const std::string kDont = "\xFF\xFE\x5B";
@@ -118,6 +119,7 @@ struct AnswerCase {
   std::optional<bool> answer;
   std::size_t end;
 };
+void PrintTo(const AnswerCase& item, std::ostream* out) { *out << item.name; }
 
 class MxpAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 

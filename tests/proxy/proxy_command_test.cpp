@@ -77,6 +77,7 @@ struct RefusalCase {
   std::vector<const char*> arguments;
   const char* message;
 };
+void PrintTo(const RefusalCase& item, std::ostream* out) { *out << item.name; }
 
 class ProxyCommandRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -370,6 +370,9 @@ TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
 }
 
 enum class Closer { Client, Game };
+void PrintTo(Closer closer, std::ostream* out) {
+  *out << (closer == Closer::Client ? "Client" : "Game");
+}
 struct CloseCase {
   const char* name;
   Closer closer;
@@ -377,6 +380,7 @@ struct CloseCase {
   std::string seen;    // what the client sees of it before the close
   std::string shown;   // what the client has seen of it when closed
 };
+void PrintTo(const CloseCase& item, std::ostream* out) { *out << item.name; }
 
 class ProxyCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -639,6 +643,7 @@ struct MessageLineCase {
   std::string before;  // the game's text in front of the message
   std::string shown;   // what the client is sent from it on
 };
+void PrintTo(const MessageLineCase& item, std::ostream* out) { *out << item.name; }
 
 class ProxyMessageLineTest : public ProxyServerTest,
                              public ::testing::WithParamInterface<MessageLineCase> {};
@@ -685,6 +690,7 @@ struct MxpCase {
   std::string game_hears;   // what the game receives in all
   std::string client_then;  // what the client is sent of the game's "IAC WILL MXP > "
 };
+void PrintTo(const MxpCase& item, std::ostream* out) { *out << item.name; }
 
 class ProxyMxpTest : public ProxyServerTest, public ::testing::WithParamInterface<MxpCase> {};
 

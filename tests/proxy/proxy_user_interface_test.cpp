@@ -24,6 +24,7 @@ struct BoxCase {
   MessageIcon icon;
   std::string told;
 };
+void PrintTo(const BoxCase& item, std::ostream* out) { *out << item.name; }
 
 class ProxyUserInterfaceTest : public ::testing::TestWithParam<BoxCase> {};
 

@@ -67,6 +67,7 @@ struct RelayCase {
   std::string server;  // what the game sends after its first prompt
   std::string client;  // what the client gets for it
 };
+void PrintTo(const RelayCase& item, std::ostream* out) { *out << item.name; }
 
 class TelnetRelayTest : public ::testing::TestWithParam<RelayCase> {
  protected:
@@ -230,6 +231,7 @@ struct OwnLineCase {
   std::string typed;
   std::string shown;  // the client's stream from the server's text on
 };
+void PrintTo(const OwnLineCase& item, std::ostream* out) { *out << item.name; }
 
 class TelnetRelayOwnLineTest : public ::testing::TestWithParam<OwnLineCase> {};
 
