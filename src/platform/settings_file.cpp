@@ -1,6 +1,9 @@
 // The location of the settings file.
 #include "platform/settings_file.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +19,18 @@ std::optional<std::filesystem::path> FromEnvironment(const char* name) {
   return std::filesystem::path(value);
 }
 
+// The user's home folder: HOME, else the one the user database gives, so that
+// a program started without HOME does not put the file in whatever folder it
+// runs in.
+std::optional<std::filesystem::path> HomeFolder() {
+  if (auto home = FromEnvironment("HOME")) return home;
+  if (const passwd* entry = ::getpwuid(::getuid());
+      entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir != '\0') {
+    return std::filesystem::path(entry->pw_dir);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::filesystem::path DefaultSettingsFile() {
@@ -23,7 +38,7 @@ std::filesystem::path DefaultSettingsFile() {
   std::filesystem::path config;
   if (auto xdg = FromEnvironment("XDG_CONFIG_HOME"); xdg && xdg->is_absolute()) {
     config = *xdg;
-  } else if (auto home = FromEnvironment("HOME")) {
+  } else if (auto home = HomeFolder()) {
     config = *home / ".config";
   } else {
     config = ".config";

@@ -2,6 +2,10 @@
 #include "platform/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "environment_guard.h"
 
@@ -19,7 +23,11 @@ TEST(SettingsFileTest, DefaultFileFollowsTheXdgConfigFolder) {
       {std::nullopt, "/home/u", "/home/u/.config/Korvath Communication Parser/settings.ini"},
       {"", "/home/u", "/home/u/.config/Korvath Communication Parser/settings.ini"},
       {"relative/cfg", "/home/u", "/home/u/.config/Korvath Communication Parser/settings.ini"},
-      {std::nullopt, std::nullopt, ".config/Korvath Communication Parser/settings.ini"},
+      // Without HOME the user database names the home folder, never the
+      // folder the program runs in.
+      {std::nullopt, std::nullopt,
+       std::string(::getpwuid(::getuid())->pw_dir) +
+           "/.config/Korvath Communication Parser/settings.ini"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
