@@ -48,11 +48,9 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     std::string_view piece = bytes.substr(0, newline);
     bytes = newline == std::string_view::npos ? std::string_view() : bytes.substr(newline + 1);
     if (newline != std::string_view::npos) {
-      line.end = "\n";
-      if (piece.ends_with('\r')) {
-        piece.remove_suffix(1);
-        line.end = "\r\n";
-      }
+      const bool crlf = piece.ends_with('\r');
+      if (crlf) piece.remove_suffix(1);
+      line.end.assign(crlf ? std::string_view("\r\n") : std::string_view("\n"));
       if (!line_end_known) document.line_end_ = line.end;
       line_end_known = true;
     }
