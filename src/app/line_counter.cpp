@@ -6,6 +6,21 @@
 #include "filter/byte_scan.h"
 
 namespace vesk {
+namespace {
+
+constexpr std::size_t kSpan = 4 * byte_scan::kBlock;
+
+// Bit i is set when the character at `at + i` equals `c` (i below 64).
+std::uint64_t SpanMatches(const char* at, char c) {
+  std::uint64_t mask = 0;
+  for (std::size_t block = 0; block < 4; ++block) {
+    mask |= std::uint64_t{byte_scan::Matches(at + block * byte_scan::kBlock, c)}
+            << (block * byte_scan::kBlock);
+  }
+  return mask;
+}
+
+}  // namespace
 
 void LineCounter::Feed(std::string_view text) {
   const char* at = text.data();
@@ -19,21 +34,23 @@ void LineCounter::Feed(std::string_view text) {
     pending_ = 0;
     if (partner || next == '\0') ++at;
   }
-  using byte_scan::kBlock;
   while (at != end) {
-    if (end - at >= static_cast<std::ptrdiff_t>(kBlock)) {
-      // Most blocks hold only ordinary bytes and CR LF pairs wholly inside
-      // them, as game text does: they are counted whole, 16 bytes at a time.
-      // Anything else (a lone CR or LF, a bare return, LF CR, a pair cut by
-      // the block's end) goes by the rule below from its first CR or LF on.
-      const unsigned returns = byte_scan::Matches(at, '\r');
-      const unsigned feeds = byte_scan::Matches(at, '\n');
-      if (returns << 1 == feeds) {
-        count_ += static_cast<std::uint64_t>(std::popcount(returns));
-        at += kBlock;
+    if (end - at >= static_cast<std::ptrdiff_t>(kSpan)) {
+      // Most spans hold only ordinary bytes and CR LF pairs wholly inside
+      // them, as game text mostly does: they are counted whole, 64 bytes at
+      // a time. Anything else (a lone CR or LF, a bare return, LF CR, a pair
+      // cut by the span's end) goes by the rule below from its first CR or
+      // LF on.
+      const std::uint64_t returns = SpanMatches(at, '\r');
+      const std::uint64_t feeds = SpanMatches(at, '\n');
+      if (returns << 1 == feeds && (returns >> 63) == 0) {
+        // A pair or two: cheaper bit by bit than std::popcount, which is a
+        // library call on processors of the base instruction set.
+        for (std::uint64_t pairs = returns; pairs != 0; pairs &= pairs - 1) ++count_;
+        at += kSpan;
         continue;
       }
-      at += byte_scan::FirstOf(returns | feeds);
+      at += std::countr_zero(returns | feeds);
     } else if (*at != '\r' && *at != '\n') {
       ++at;
       continue;

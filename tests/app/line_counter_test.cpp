@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Game text: CR LF pairs inside blocks and across their borders,
         // and one line end of another kind among them.
         CountCase{{Repeated("a line\r\n", 12) + "\n\r" + Repeated("another line\r\n", 9)}, 22},
+        CountCase{{Repeated(std::string(62, 'x') + "\r\n", 3) + std::string(63, 'y') + "\r\n"}, 4},
         CountCase{{std::string(24, '\x8d') + std::string(24, '\x8a') + std::string(24, '\x0b')},
                   0}));
 
