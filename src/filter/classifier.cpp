@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "filter/byte_scan.h"
 #include "filter/line_end.h"
 
 namespace vesk {
@@ -67,13 +68,21 @@ std::size_t TaggedShoutPosition(std::string_view raw_line) {
 
 // The position of the first blank followed by an apostrophe, which opens
 // the line's first quoted message; 0 when there is none.
+// The apostrophes are found 16 characters at a time, without a call: the
+// line is mostly short, and its first apostrophe mostly opens the message.
 std::size_t FirstQuoteOpening(std::string_view raw_line) {
-  std::size_t from = 1;
-  while (from < raw_line.size()) {
-    const std::size_t quote = raw_line.find('\'', from);
-    if (quote == std::string_view::npos) return 0;
-    if (raw_line[quote - 1] == ' ') return quote;  // the blank's 1-based position
-    from = quote + 1;
+  using byte_scan::kBlock;
+  const char* const data = raw_line.data();
+  const std::size_t size = raw_line.size();
+  std::size_t at = 1;
+  for (; at + kBlock <= size; at += kBlock) {
+    for (unsigned quotes = byte_scan::Matches(data + at, '\''); quotes != 0; quotes &= quotes - 1) {
+      const std::size_t quote = at + byte_scan::FirstOf(quotes);
+      if (data[quote - 1] == ' ') return quote;  // the blank's 1-based position
+    }
+  }
+  for (; at < size; ++at) {
+    if (data[at] == '\'' && data[at - 1] == ' ') return at;
   }
   return 0;
 }
