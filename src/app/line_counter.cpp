@@ -1,52 +1,23 @@
 #include "app/line_counter.h"
 
 #include <bit>
-#include <cstring>
+#include <cstddef>
+
+#include "filter/byte_scan.h"
 
 namespace vesk {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-constexpr std::uint64_t kHighs = 0x8080808080808080;
+constexpr std::size_t kSpan = 4 * byte_scan::kBlock;
 
-std::uint64_t Load(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// A high bit in each byte of `word` that is CR or LF, and possibly in some
-// byte after one (in the order of significance) that is not: exact up to and
-// including the first CR or LF, which is all the scan asks of it.
-std::uint64_t LineEndBytes(std::uint64_t word) {
-  const std::uint64_t cr = word ^ (kOnes * static_cast<unsigned char>('\r'));
-  const std::uint64_t lf = word ^ (kOnes * static_cast<unsigned char>('\n'));
-  return ((cr - kOnes) & ~cr & kHighs) | ((lf - kOnes) & ~lf & kHighs);
-}
-
-// How many bytes of the word in memory come before the first one marked.
-std::size_t BytesBeforeMark(std::uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+// Bit i is set when the character at `at + i` equals `c` (i below 64).
+std::uint64_t SpanMatches(const char* at, char c) {
+  std::uint64_t mask = 0;
+  for (std::size_t block = 0; block < 4; ++block) {
+    mask |= std::uint64_t{byte_scan::Matches(at + block * byte_scan::kBlock, c)}
+            << (block * byte_scan::kBlock);
   }
-}
-
-// The first CR or LF at or after `at`, or a byte before it, or the start of
-// the last few bytes (fewer than 8) when none comes before them.
-const char* SkipOrdinaryBytes(const char* at, const char* end) {
-  for (; end - at >= 16; at += 16) {
-    const std::uint64_t first = LineEndBytes(Load(at));
-    const std::uint64_t second = LineEndBytes(Load(at + 8));
-    if (first != 0) return at + BytesBeforeMark(first);
-    if (second != 0) return at + 8 + BytesBeforeMark(second);
-  }
-  for (; end - at >= 8; at += 8) {
-    const std::uint64_t marks = LineEndBytes(Load(at));
-    if (marks != 0) return at + BytesBeforeMark(marks);
-  }
-  return at;
+  return mask;
 }
 
 }  // namespace
@@ -63,15 +34,28 @@ void LineCounter::Feed(std::string_view text) {
     pending_ = 0;
     if (partner || next == '\0') ++at;
   }
-  for (;;) {
-    // Most bytes are no line end: they are passed 16 at a time.
-    at = SkipOrdinaryBytes(at, end);
-    if (at == end) return;
-    const char first = *at;
-    if (first != '\r' && first != '\n') {
+  while (at != end) {
+    if (end - at >= static_cast<std::ptrdiff_t>(kSpan)) {
+      // Most spans hold only ordinary bytes and CR LF pairs wholly inside
+      // them, as game text mostly does: they are counted whole, 64 bytes at
+      // a time. Anything else (a lone CR or LF, a bare return, LF CR, a pair
+      // cut by the span's end) goes by the rule below from its first CR or
+      // LF on.
+      const std::uint64_t returns = SpanMatches(at, '\r');
+      const std::uint64_t feeds = SpanMatches(at, '\n');
+      if (returns << 1 == feeds && (returns >> 63) == 0) {
+        // A pair or two: cheaper bit by bit than std::popcount, which is a
+        // library call on processors of the base instruction set.
+        for (std::uint64_t pairs = returns; pairs != 0; pairs &= pairs - 1) ++count_;
+        at += kSpan;
+        continue;
+      }
+      at += std::countr_zero(returns | feeds);
+    } else if (*at != '\r' && *at != '\n') {
       ++at;
       continue;
     }
+    const char first = *at;
     if (at + 1 == end) {
       pending_ = first;  // its partner may come with the next piece
       return;

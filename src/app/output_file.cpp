@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,19 @@ void ReleasePending(int slot) {
   if (slot >= 0) pending_in_use[slot] = 0;
 }
 
+// Writes all of `text` to `descriptor`; the errno of a failed write, or 0.
+int WriteAll(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -55,6 +71,70 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+// Writes the full blocks of one output on a thread of its own, so that the
+// system's copying of one block overlaps the making of the next. One block
+// is in flight at a time, and the output's order is kept: everything else
+// written waits until it is out. A block in flight when the writer goes is
+// still written, as it would have been without the thread.
+class OutputFile::BlockWriter {
+ public:
+  explicit BlockWriter(int descriptor) : descriptor_(descriptor), thread_([this] { Run(); }) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+  ~BlockWriter() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  // Waits for the block in flight; the errno of its failed write, or 0.
+  int Wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+    return std::exchange(error_, 0);
+  }
+
+  // Takes `block` to be written, after Wait; `block` is left empty, with
+  // the storage of the block written before.
+  void Start(std::string& block) {
+    {
+      const std::lock_guard lock(mutex_);
+      block_.swap(block);
+      busy_ = true;
+    }
+    wake_.notify_one();
+    block.clear();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return busy_ || stop_; });
+      if (!busy_) return;
+      lock.unlock();
+      const int error = WriteAll(descriptor_, block_);
+      lock.lock();
+      error_ = error;
+      busy_ = false;
+      done_.notify_one();
+    }
+  }
+
+  const int descriptor_;
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a block to write, or the end
+  std::condition_variable done_;  // the block is written
+  std::string block_;
+  bool busy_ = false;
+  bool stop_ = false;
+  int error_ = 0;
+  std::thread thread_;  // last, so that it starts with everything above made
+};
 
 OutputFile::OutputFile(int descriptor, bool owned, std::string name)
     : descriptor_(descriptor), owned_(owned), name_(std::move(name)) {
@@ -68,9 +148,11 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, {})),
       pending_slot_(std::exchange(other.pending_slot_, -1)),
-      buffer_(std::move(other.buffer_)) {}
+      buffer_(std::move(other.buffer_)),
+      writer_(std::move(other.writer_)) {}
 
 OutputFile::~OutputFile() {
+  writer_.reset();
   if (owned_ && descriptor_ >= 0) ::close(descriptor_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   ReleasePending(pending_slot_);
@@ -152,8 +234,9 @@ OutputFile OutputFile::Scratch(std::string name) {
 
 void OutputFile::Write(std::string_view text) {
   if (buffer_.size() + text.size() > kBlock) {
-    Flush();
+    HandOff();
     if (text.size() >= kBlock) {
+      Drain();
       WriteOut(text);
       return;
     }
@@ -161,25 +244,33 @@ void OutputFile::Write(std::string_view text) {
   buffer_.append(text);
 }
 
+void OutputFile::HandOff() {
+  if (buffer_.empty()) return;
+  if (!writer_) writer_ = std::make_unique<BlockWriter>(descriptor_);
+  if (const int error = writer_->Wait()) Fail("cannot write", error);
+  writer_->Start(buffer_);
+  buffer_.reserve(kBlock);
+}
+
+void OutputFile::Drain() {
+  if (!writer_) return;
+  if (const int error = writer_->Wait()) Fail("cannot write", error);
+}
+
 void OutputFile::Flush() {
+  Drain();
   if (buffer_.empty()) return;
   WriteOut(buffer_);
   buffer_.clear();
 }
 
 void OutputFile::WriteOut(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(descriptor_, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      Fail("cannot write", errno);
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (const int error = WriteAll(descriptor_, text)) Fail("cannot write", error);
 }
 
 void OutputFile::Commit() {
   Flush();
+  writer_.reset();
   if (temporary_.empty()) return;
   const int descriptor = std::exchange(descriptor_, -1);
   if (::close(descriptor) != 0) Fail("cannot write", errno);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,8 +60,15 @@ class OutputFile {
   const std::filesystem::path& target() const { return target_; }
 
  private:
+  class BlockWriter;
+
   OutputFile(int descriptor, bool owned, std::string name);
   void WriteOut(std::string_view text);
+  // Gives the full buffer to the block writer, which is started on the
+  // first full block; throws for a failure of the block it wrote before.
+  void HandOff();
+  // Waits until the block writer has written what it was given.
+  void Drain();
   [[noreturn]] void Fail(const char* what, int error) const;
 
   int descriptor_ = -1;
@@ -70,6 +78,7 @@ class OutputFile {
   std::filesystem::path temporary_;  // set while a replacement is pending
   int pending_slot_ = -1;            // where a signal handler finds it
   std::string buffer_;
+  std::unique_ptr<BlockWriter> writer_;  // none until a block is full
 };
 
 }  // namespace vesk

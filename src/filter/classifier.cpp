@@ -1,8 +1,10 @@
 #include "filter/classifier.h"
 
 #include <array>
+#include <cassert>
 #include <initializer_list>
 
+#include "filter/byte_scan.h"
 #include "filter/line_end.h"
 
 namespace vesk {
@@ -54,9 +56,21 @@ bool ReadsAsNonZero(std::string_view text) {
   return false;
 }
 
+// The position (from 1) of the first " shouts <", or 0. Found by its "<",
+// which is rare, instead of by its blank, which a line holds many of: the
+// first "<" that ends the phrase ends its first occurrence.
+std::size_t TaggedShoutPhrasePosition(std::string_view raw_line) {
+  const std::size_t before = kTaggedShout.size() - 1;
+  for (std::size_t tag = raw_line.find('<', before); tag != std::string_view::npos;
+       tag = raw_line.find('<', tag + 1)) {
+    if (raw_line.substr(tag - before, kTaggedShout.size()) == kTaggedShout) return tag - before + 1;
+  }
+  return 0;
+}
+
 // The position of " shouts <" when a valid tag follows it, else 0.
 std::size_t TaggedShoutPosition(std::string_view raw_line) {
-  const std::size_t position = PositionOf(raw_line, kTaggedShout);
+  const std::size_t position = TaggedShoutPhrasePosition(raw_line);
   if (position == 0) return 0;
   const std::string_view tag = raw_line.substr(position - 1 + kTaggedShout.size(), 2);
   for (const std::string_view valid : kShoutTags) {
@@ -67,13 +81,21 @@ std::size_t TaggedShoutPosition(std::string_view raw_line) {
 
 // The position of the first blank followed by an apostrophe, which opens
 // the line's first quoted message; 0 when there is none.
+// The apostrophes are found 16 characters at a time, without a call: the
+// line is mostly short, and its first apostrophe mostly opens the message.
 std::size_t FirstQuoteOpening(std::string_view raw_line) {
-  std::size_t from = 1;
-  while (from < raw_line.size()) {
-    const std::size_t quote = raw_line.find('\'', from);
-    if (quote == std::string_view::npos) return 0;
-    if (raw_line[quote - 1] == ' ') return quote;  // the blank's 1-based position
-    from = quote + 1;
+  using byte_scan::kBlock;
+  const char* const data = raw_line.data();
+  const std::size_t size = raw_line.size();
+  std::size_t at = 1;
+  for (; at + kBlock <= size; at += kBlock) {
+    for (unsigned quotes = byte_scan::Matches(data + at, '\''); quotes != 0; quotes &= quotes - 1) {
+      const std::size_t quote = at + byte_scan::FirstOf(quotes);
+      if (data[quote - 1] == ' ') return quote;  // the blank's 1-based position
+    }
+  }
+  for (; at < size; ++at) {
+    if (data[at] == '\'' && data[at - 1] == ' ') return at;
   }
   return 0;
 }
@@ -99,10 +121,14 @@ bool EndsAt(std::string_view raw_line, std::size_t quote_opening, std::string_vi
 // Every third-person form but the tagged shout ends in that quote opening
 // and holds no other, so for them the test reduces to: does a form end
 // exactly at the line's first quote opening.
+// `may_be_own` is false when the stripped line cannot start with any own
+// form.
 bool Matches(const ChannelPhrases& phrases, std::string_view raw_line, std::string_view plain_line,
-             std::size_t quote_opening) {
-  for (const std::string_view own : phrases.own_forms) {
-    if (HoldsAt(plain_line, 0, own)) return true;
+             bool may_be_own, std::size_t quote_opening) {
+  if (may_be_own) {
+    for (const std::string_view own : phrases.own_forms) {
+      if (HoldsAt(plain_line, 0, own)) return true;
+    }
   }
   if (quote_opening == 0) return false;
   if (phrases.channel == Channel::Shout) {
@@ -115,15 +141,31 @@ bool Matches(const ChannelPhrases& phrases, std::string_view raw_line, std::stri
   return false;
 }
 
+// Every own form starts so: a line that does not is tested for none.
+constexpr std::string_view kOwnFormStart = "You ";
+
+[[maybe_unused]] bool OwnFormsStartAlike() {
+  for (const ChannelPhrases& phrases : kPhrases) {
+    for (const std::string_view own : phrases.own_forms) {
+      if (!own.starts_with(kOwnFormStart)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Classification ClassifyMessage(std::string_view raw_line, std::string_view plain_line,
                                const ProfileSettings& settings) {
+  assert(OwnFormsStartAlike());
+  const bool may_be_own = plain_line.starts_with(kOwnFormStart);
   const std::size_t quote_opening = FirstQuoteOpening(raw_line);
+  // Neither an own form nor a quote opening: no channel's line.
+  if (!may_be_own && quote_opening == 0) return {};
   for (const ChannelPhrases& phrases : kPhrases) {
     const ChannelSwitches& switches = settings.Switches(phrases.channel);
     if (!switches.Capture && !switches.Gag) continue;
-    if (Matches(phrases, raw_line, plain_line, quote_opening)) {
+    if (Matches(phrases, raw_line, plain_line, may_be_own, quote_opening)) {
       return {true, switches.Capture, switches.Gag};
     }
   }

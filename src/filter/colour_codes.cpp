@@ -60,6 +60,27 @@ std::size_t StripInto(std::string_view text, char* out) {
 
 }  // namespace
 
+bool PlainStartsVisible(std::string_view text) {
+  // The sequences are taken as StripInto takes them; an ESC that starts
+  // none stays, and is no blank.
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size && text[i] == kESC) {
+    if (i + 1 < size && text[i + 1] == '[') {
+      if (i + 3 < size && text[i + 3] == 'm') {
+        i += 4;
+      } else if (i + 4 < size && text[i + 4] == 'm') {
+        i += 5;
+      } else {
+        return true;
+      }
+    } else {
+      return true;
+    }
+  }
+  return i < size && text[i] != ' ';
+}
+
 void StripColourCodes(std::string_view text, std::string& plain) {
   plain.resize(text.size());
   plain.resize(StripInto(text, plain.data()));

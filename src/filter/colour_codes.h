@@ -22,6 +22,11 @@ std::string_view StripColourCodesView(std::string_view text, std::string& scratc
 // The same for a text that holds an ESC.
 std::string_view StripEscapedColourCodesView(std::string_view text, std::string& scratch);
 
+// Whether `text` without its short colour sequences starts with a character
+// other than a blank; only the sequences in front of that character are
+// looked at.
+bool PlainStartsVisible(std::string_view text);
+
 // The same for a text of which the caller knows whether it holds an ESC;
 // inline, as most lines hold none.
 inline std::string_view StripColourCodesView(std::string_view text, bool holds_escape,

@@ -12,6 +12,18 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// What a line is judged by in place of its text without colour sequences:
+// that text, or the line itself where either gives the same verdicts. A
+// line with no apostrophe cannot be a channel's line, since stripping
+// colour sequences only takes characters away; and when the first character
+// its stripped text starts with is not a blank, neither form is blank or
+// empty. Most coloured lines are such, and are not stripped.
+std::string_view JudgedText(std::string_view line, bool has_escape, std::string& scratch) {
+  if (!has_escape) return line;
+  if (line.find('\'') == std::string_view::npos && PlainStartsVisible(line)) return line;
+  return StripEscapedColourCodesView(line, scratch);
+}
+
 }  // namespace
 
 bool NextFilterLine(std::string_view text, CutLine& line) {
@@ -115,7 +127,7 @@ void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_vi
   const std::size_t start = output.size();
   Run run;
   for (const BlockLine& line : lines) {
-    HandleLine(line, StripColourCodesView(line.text, line.has_escape, scratch_), run, output);
+    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output);
   }
   AppendPrompt(start, prompt, run, output);
 }
@@ -153,7 +165,7 @@ std::size_t LineFilter::AppendTail(const std::vector<BlockLine>& lines, std::str
   Run run;
   for (; handled < lines.size(); ++handled) {
     const BlockLine& line = lines[handled];
-    const std::string_view plain = StripColourCodesView(line.text, line.has_escape, scratch_);
+    const std::string_view plain = JudgedText(line.text, line.has_escape, scratch_);
     if (plain.empty() && !slot_.VisibleLineSincePrompt) break;
     HandleLine(line, plain, run, output);
   }

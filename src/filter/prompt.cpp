@@ -143,6 +143,15 @@ bool StartsWithStatusPrompt(std::string_view text) {
       // A number written back starts with a digit or a minus: most words
       // after an I stop here.
       if (text.size() < 2 || !(IsDigit(text[1]) || text[1] == '-')) return false;
+      // The usual case, the digits of a level and a space: a number written
+      // back when it has no leading zero and no more digits than are
+      // written back (the same answer as below, without reading it twice).
+      std::size_t digits_end = 1;
+      while (digits_end < text.size() && IsDigit(text[digits_end])) ++digits_end;
+      const std::size_t digits = digits_end - 1;
+      if (digits > 0 && digits <= 15 && digits_end < text.size() && text[digits_end] == ' ') {
+        return text[1] != '0' || digits == 1;
+      }
       // The span up to the first space must be all number, and a number
       // holds no space: so it is the leading number after the I, and the
       // space must follow it. Looking no further than that number keeps a

@@ -19,6 +19,12 @@ void PrintTo(const CountCase& item, std::ostream* out) {
   *out << ::testing::PrintToString(item.pieces) << " with " << item.line_ends << " line ends";
 }
 
+std::string Repeated(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 class LineCounterTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(LineCounterTest, CountsEachLineEndOnceAcrossPieces) {
@@ -43,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{{std::string(40, '\r')}, 40},
         CountCase{{std::string(20, 'x') + "\n\r\n\r\n" + std::string(20, 'y')}, 3},
         CountCase{{std::string(9, '\x0c') + std::string(9, '\x0e') + "\r"}, 1},
+        // Game text: CR LF pairs inside blocks and across their borders,
+        // and one line end of another kind among them.
+        CountCase{{Repeated("a line\r\n", 12) + "\n\r" + Repeated("another line\r\n", 9)}, 22},
+        CountCase{{Repeated(std::string(62, 'x') + "\r\n", 3) + std::string(63, 'y') + "\r\n"}, 4},
         CountCase{{std::string(24, '\x8d') + std::string(24, '\x8a') + std::string(24, '\x0b')},
                   0}));
 

@@ -170,6 +170,36 @@ TEST(OutputFileFailureTest, APipeWithoutReaderIsAClosedOutput) {
   std::signal(SIGPIPE, previous);
 }
 
+// Full blocks are written while the next ones are made: many small
+// writes still arrive whole and in their order, and a failed block is
+// reported by a later call on the output.
+TEST_F(OutputFileTest, ManyBlocksArriveInTheirOrder) {
+  std::string expected;
+  OutputFile file = OutputFile::Create(Path("out.txt"), "--capture out.txt", {});
+  for (int i = 0; i < 200000; ++i) {
+    const std::string piece = "line " + std::to_string(i) + "\r\n";
+    file.Write(piece);
+    expected += piece;
+  }
+  file.Commit();
+  EXPECT_EQ(ReadWholeFile(Path("out.txt")), expected);
+}
+
+TEST(OutputFileFailureTest, AFailedBlockIsReportedByALaterCall) {
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  OutputFile file = OutputFile::OnDescriptor(full, "standard output");
+  const std::string piece(1000, 'x');
+  try {
+    for (int i = 0; i < 5000; ++i) file.Write(piece);
+    file.Flush();
+    FAIL() << "the writes did not fail";
+  } catch (const OutputError& error) {
+    EXPECT_EQ(std::string(error.what()), "standard output: cannot write: No space left on device");
+  }
+  ::close(full);
+}
+
 TEST(OutputFileScratchTest, GivesBackWhatWasWritten) {
   TempDirectory folder;
   OutputFile scratch = OutputFile::Scratch("scratch");

@@ -67,6 +67,8 @@ TEST(StripColourCodesTest, AgreesWithTheLongWayOnRandomTexts) {
     const std::string expected = StripTheLongWay(text);
     ASSERT_EQ(StripColourCodes(text), expected) << testing::PrintToString(text);
     ASSERT_EQ(StripColourCodesView(text, scratch), expected) << testing::PrintToString(text);
+    ASSERT_EQ(PlainStartsVisible(text), !expected.empty() && expected.front() != ' ')
+        << testing::PrintToString(text);
   }
 }
 
