@@ -14,7 +14,7 @@ namespace {
 // What one read takes from a socket, and the most each socket buffers
 // unread: a peer that sends faster than the other side takes is held back
 // by TCP at about this much.
-constexpr qint64 kReadChunk = qint64{64} * 1024;
+constexpr qint64 kReadChunk = qint64{256} * 1024;
 // Output waiting to be sent to a peer above which the other peer is not read.
 constexpr qint64 kHighWater = qint64{256} * 1024;
 // How long a closing connection may take to send what is pending.

@@ -17,9 +17,10 @@ void TelnetRelay::FromServer(std::string_view bytes) {
   if (failure_) return;
   // The filter is called only once libtelnet has returned, so that nothing it
   // does runs inside the parser.
-  pieces_.clear();
+  piece_count_ = 0;
   server_.Receive(bytes);
-  for (ServerPiece& piece : pieces_) {
+  for (std::size_t index = 0; index < piece_count_; ++index) {
+    ServerPiece& piece = pieces_[index];
     if (piece.is_text) {
       FeedText(piece.bytes);
     } else {
@@ -27,7 +28,7 @@ void TelnetRelay::FromServer(std::string_view bytes) {
                     [this](std::string_view command) { to_client_.append(command); });
     }
   }
-  pieces_.clear();
+  piece_count_ = 0;
 }
 
 void TelnetRelay::FromClient(std::string_view bytes) { client_.Receive(bytes); }
@@ -49,24 +50,28 @@ void ForEachEchoCommand(std::string_view text, Each each) {
 // The length of `text` once the filter has written each of its line ends as
 // CR LF, never more: a lone LF or CR grows by one. One at either end of the
 // text is not counted, as its partner may stand in the next or last text.
+// Written without branches, so that the compiler can look at many characters
+// at once.
 std::size_t LengthWithLineEndsWritten(std::string_view text) {
-  std::size_t length = text.size();
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t lone = 0;
   for (std::size_t at = 1; at + 1 < text.size(); ++at) {
-    const char c = text[at];
-    if (c != '\n' && c != '\r') continue;
-    const char before = text[at - 1];
-    const char after = text[at + 1];
-    const bool paired = before == '\r' || before == '\n' || after == '\r' || after == '\n' ||
-                        (c == '\r' && after == '\0');
-    if (!paired) ++length;
+    const unsigned char before = bytes[at - 1];
+    const unsigned char c = bytes[at];
+    const unsigned char after = bytes[at + 1];
+    const bool is_end = (c == '\n') | (c == '\r');
+    const bool paired = (before == '\n') | (before == '\r') | (after == '\n') | (after == '\r') |
+                        ((c == '\r') & (after == '\0'));
+    lone += static_cast<std::size_t>(is_end & !paired);
   }
-  return length;
+  return text.size() + lone;
 }
 
 }  // namespace
 
 void TelnetRelay::FeedText(std::string& text) {
-  const std::size_t fed = LengthWithLineEndsWritten(text);
+  // Only a waiting command counts what was fed; most texts find none.
+  const std::size_t fed = commands_.empty() ? 0 : LengthWithLineEndsWritten(text);
   ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
   host_.FilterGameText(text);
   const std::string_view held_back = host_.HeldBackText();
@@ -104,14 +109,21 @@ void TelnetRelay::AppendClientText(std::string_view text) {
   AppendEscapedText(to_client_, text.substr(from));
 }
 
-void TelnetRelay::AddServerText(std::string_view text) {
-  if (pieces_.empty() || !pieces_.back().is_text) pieces_.push_back(ServerPiece{true, {}});
-  pieces_.back().bytes.append(text);
+TelnetRelay::ServerPiece& TelnetRelay::NextPiece(bool is_text) {
+  if (piece_count_ == pieces_.size()) pieces_.emplace_back();
+  ServerPiece& piece = pieces_[piece_count_++];
+  piece.is_text = is_text;
+  piece.bytes.clear();
+  return piece;
 }
 
-void TelnetRelay::AddServerCommand(std::string bytes) {
-  pieces_.push_back(ServerPiece{false, std::move(bytes)});
+void TelnetRelay::AddServerText(std::string_view text) {
+  const bool joins = piece_count_ > 0 && pieces_[piece_count_ - 1].is_text;
+  ServerPiece& piece = joins ? pieces_[piece_count_ - 1] : NextPiece(true);
+  piece.bytes.append(text);
 }
+
+void TelnetRelay::AddServerCommand(std::string bytes) { NextPiece(false).bytes = std::move(bytes); }
 
 bool TelnetRelay::OversizedSubnegotiation::Swallows(const telnet_event_t& event) {
   // Debian's libtelnet (0.21) leaves a warning's error code unset, so the
