@@ -75,6 +75,14 @@ void TelnetRelay::FeedText(std::string& text) {
   ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
   host_.FilterGameText(text);
   const std::string_view held_back = host_.HeldBackText();
+  if (commands_.empty() && echoes_.empty() && to_client_.empty() &&
+      text.find('\xFF') == std::string::npos) {
+    // Nothing to put in its place and nothing to escape: the filter's output
+    // is the client's stream as it stands, and is moved there rather than
+    // copied. The text takes the output buffer to fill next time.
+    to_client_.swap(text);
+    return;
+  }
   commands_.Release(
       text, fed, held_back, [this](std::string_view piece) { AppendClientText(piece); },
       [this](std::string_view command) { to_client_.append(command); });
@@ -91,11 +99,12 @@ void TelnetRelay::FeedText(std::string& text) {
 
 void TelnetRelay::AppendClientText(std::string_view text) {
   // The echo commands inside the filter's text go to the client as they
-  // stand; every other 255 is text.
+  // stand; every other 255 is text, and is doubled. What lies between them
+  // holds no 255, so it is appended as it is.
   std::size_t from = 0;
   for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
        at = text.find('\xFF', from)) {
-    AppendEscapedText(to_client_, text.substr(from, at - from));
+    to_client_.append(text.substr(from, at - from));
     const std::string_view rest = text.substr(at);
     if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
       to_client_.append(rest.substr(0, kIacWillEcho.size()));
@@ -106,7 +115,7 @@ void TelnetRelay::AppendClientText(std::string_view text) {
       from = at + 1;
     }
   }
-  AppendEscapedText(to_client_, text.substr(from));
+  to_client_.append(text.substr(from));
 }
 
 TelnetRelay::ServerPiece& TelnetRelay::NextPiece(bool is_text) {
