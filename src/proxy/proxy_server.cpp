@@ -235,9 +235,11 @@ void ProxyServer::ServiceOpen(Connection& connection) {
 }
 
 std::string_view ProxyServer::Read(QAbstractSocket& socket) {
-  read_buffer_.resize(static_cast<std::size_t>(kReadChunk));
-  const qint64 got = socket.read(read_buffer_.data(), kReadChunk);
-  return {read_buffer_.data(), got > 0 ? static_cast<std::size_t>(got) : 0};
+  if (!read_buffer_) {
+    read_buffer_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kReadChunk));
+  }
+  const qint64 got = socket.read(read_buffer_.get(), kReadChunk);
+  return {read_buffer_.get(), got > 0 ? static_cast<std::size_t>(got) : 0};
 }
 
 void ProxyServer::Close(Connection& connection, const QString& reason) {
