@@ -16,7 +16,7 @@ namespace {
 // What one read takes from a socket, and the most each socket buffers
 // unread: a peer that sends faster than the other side takes is held back
 // by TCP at about this much.
-constexpr qint64 kReadChunk = qint64{64} * 1024;
+constexpr qint64 kReadChunk = qint64{256} * 1024;
 // Output waiting to be sent to a peer above which the other peer is not read.
 constexpr qint64 kHighWater = qint64{256} * 1024;
 // How long a closing connection may take to send what is pending.
@@ -268,9 +268,11 @@ bool ProxyServer::MxpSettled(Connection& connection) {
 }
 
 std::string_view ProxyServer::Read(QAbstractSocket& socket) {
-  read_buffer_.resize(static_cast<std::size_t>(kReadChunk));
-  const qint64 got = socket.read(read_buffer_.data(), kReadChunk);
-  return {read_buffer_.data(), got > 0 ? static_cast<std::size_t>(got) : 0};
+  if (!read_buffer_) {
+    read_buffer_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kReadChunk));
+  }
+  const qint64 got = socket.read(read_buffer_.get(), kReadChunk);
+  return {read_buffer_.get(), got > 0 ? static_cast<std::size_t>(got) : 0};
 }
 
 void ProxyServer::Close(Connection& connection, const QString& reason) {

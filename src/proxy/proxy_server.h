@@ -91,7 +91,9 @@ class ProxyServer final : public QObject {
   bool pump_wanted_ = false;
   bool shutting_down_ = false;
   bool servicing_ = false;
-  std::string read_buffer_;  // what one read takes, reused
+  // What one read takes, for every socket. Not filled in ahead, so that only
+  // the pages that reads have used are resident.
+  std::unique_ptr<char[]> read_buffer_;
 };
 
 }  // namespace vesk

@@ -18,9 +18,10 @@ void TelnetRelay::FromServer(std::string_view bytes) {
   if (failure_) return;
   // The filter is called only once libtelnet has returned, so that nothing it
   // does runs inside the parser.
-  pieces_.clear();
+  piece_count_ = 0;
   server_.Receive(bytes);
-  for (ServerPiece& piece : pieces_) {
+  for (std::size_t index = 0; index < piece_count_; ++index) {
+    ServerPiece& piece = pieces_[index];
     if (piece.is_text) {
       FeedText(piece.bytes);
     } else {
@@ -28,7 +29,7 @@ void TelnetRelay::FromServer(std::string_view bytes) {
                     [this](std::string_view command) { to_client_.append(command); });
     }
   }
-  pieces_.clear();
+  piece_count_ = 0;
 }
 
 void TelnetRelay::FromClient(std::string_view bytes) { client_.Receive(bytes); }
@@ -50,27 +51,39 @@ void ForEachEchoCommand(std::string_view text, Each each) {
 // The length of `text` once the filter has written each of its line ends as
 // CR LF, never more: a lone LF or CR grows by one. One at either end of the
 // text is not counted, as its partner may stand in the next or last text.
+// Written without branches, so that the compiler can look at many characters
+// at once.
 std::size_t LengthWithLineEndsWritten(std::string_view text) {
-  std::size_t length = text.size();
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t lone = 0;
   for (std::size_t at = 1; at + 1 < text.size(); ++at) {
-    const char c = text[at];
-    if (c != '\n' && c != '\r') continue;
-    const char before = text[at - 1];
-    const char after = text[at + 1];
-    const bool paired = before == '\r' || before == '\n' || after == '\r' || after == '\n' ||
-                        (c == '\r' && after == '\0');
-    if (!paired) ++length;
+    const unsigned char before = bytes[at - 1];
+    const unsigned char c = bytes[at];
+    const unsigned char after = bytes[at + 1];
+    const bool is_end = (c == '\n') | (c == '\r');
+    const bool paired = (before == '\n') | (before == '\r') | (after == '\n') | (after == '\r') |
+                        ((c == '\r') & (after == '\0'));
+    lone += static_cast<std::size_t>(is_end & !paired);
   }
-  return length;
+  return text.size() + lone;
 }
 
 }  // namespace
 
 void TelnetRelay::FeedText(std::string& text) {
-  const std::size_t fed = LengthWithLineEndsWritten(text);
+  // Only a waiting command counts what was fed; most texts find none.
+  const std::size_t fed = commands_.empty() ? 0 : LengthWithLineEndsWritten(text);
   ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
   host_.FilterGameText(text);
   const std::string_view held_back = host_.HeldBackText();
+  if (commands_.empty() && echoes_.empty() && to_client_.empty() &&
+      text.find('\xFF') == std::string::npos) {
+    // Nothing to put in its place and nothing to escape: the filter's output
+    // is the client's stream as it stands, and is moved there rather than
+    // copied. The text takes the output buffer to fill next time.
+    to_client_.swap(text);
+    return;
+  }
   commands_.Release(
       text, fed, held_back, [this](std::string_view piece) { AppendClientText(piece); },
       [this](std::string_view command) { to_client_.append(command); });
@@ -88,11 +101,12 @@ void TelnetRelay::FeedText(std::string& text) {
 void TelnetRelay::AppendClientText(std::string_view text) {
   client_line_open_ = LeavesLineOpen(text, client_line_open_);
   // The echo commands inside the filter's text go to the client as they
-  // stand; every other 255 is text.
+  // stand; every other 255 is text, and is doubled. What lies between them
+  // holds no 255, so it is appended as it is.
   std::size_t from = 0;
   for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
        at = text.find('\xFF', from)) {
-    AppendEscapedText(to_client_, text.substr(from, at - from));
+    to_client_.append(text.substr(from, at - from));
     const std::string_view rest = text.substr(at);
     if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
       to_client_.append(rest.substr(0, kIacWillEcho.size()));
@@ -103,17 +117,24 @@ void TelnetRelay::AppendClientText(std::string_view text) {
       from = at + 1;
     }
   }
-  AppendEscapedText(to_client_, text.substr(from));
+  to_client_.append(text.substr(from));
+}
+
+TelnetRelay::ServerPiece& TelnetRelay::NextPiece(bool is_text) {
+  if (piece_count_ == pieces_.size()) pieces_.emplace_back();
+  ServerPiece& piece = pieces_[piece_count_++];
+  piece.is_text = is_text;
+  piece.bytes.clear();
+  return piece;
 }
 
 void TelnetRelay::AddServerText(std::string_view text) {
-  if (pieces_.empty() || !pieces_.back().is_text) pieces_.push_back(ServerPiece{true, {}});
-  pieces_.back().bytes.append(text);
+  const bool joins = piece_count_ > 0 && pieces_[piece_count_ - 1].is_text;
+  ServerPiece& piece = joins ? pieces_[piece_count_ - 1] : NextPiece(true);
+  piece.bytes.append(text);
 }
 
-void TelnetRelay::AddServerCommand(std::string bytes) {
-  pieces_.push_back(ServerPiece{false, std::move(bytes)});
-}
+void TelnetRelay::AddServerCommand(std::string bytes) { NextPiece(false).bytes = std::move(bytes); }
 
 bool TelnetRelay::OversizedSubnegotiation::Swallows(const telnet_event_t& event) {
   // Debian's libtelnet (0.21) leaves a warning's error code unset, so the

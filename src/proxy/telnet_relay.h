@@ -111,6 +111,7 @@ class TelnetRelay {
   void OnClientEvent(const telnet_event_t& event);
   void AddServerText(std::string_view text);
   void AddServerCommand(std::string bytes);
+  ServerPiece& NextPiece(bool is_text);
   void FeedText(std::string& text);
   void AppendClientText(std::string_view text);
   void AddTypedText(std::string_view text);
@@ -119,7 +120,11 @@ class TelnetRelay {
   Host& host_;
   TelnetStream server_;
   TelnetStream client_;
-  std::vector<ServerPiece> pieces_;  // of the server bytes being parsed
+  // Of the server bytes being parsed: the first `piece_count_`. The pieces
+  // are kept from one read to the next so that their text is appended into
+  // buffers that have grown already.
+  std::vector<ServerPiece> pieces_;
+  std::size_t piece_count_ = 0;
   CommandQueue commands_;
   std::deque<std::string> echoes_;  // fed to the filter, not yet sent on
   std::string to_client_;

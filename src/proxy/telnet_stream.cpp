@@ -1,5 +1,6 @@
 #include "proxy/telnet_stream.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace vesk {
@@ -14,7 +15,26 @@ TelnetStream::TelnetStream(Handler handler, Sender send)
 TelnetStream::~TelnetStream() { telnet_free(telnet_); }
 
 void TelnetStream::Receive(std::string_view bytes) {
-  if (!bytes.empty()) telnet_recv(telnet_, bytes.data(), bytes.size());
+  if (bytes.empty()) return;
+  if (between_commands_ && !inflating_) {
+    const void* const iac = std::memchr(bytes.data(), kIac, bytes.size());
+    const std::size_t text =
+        iac == nullptr ? bytes.size()
+                       : static_cast<std::size_t>(static_cast<const char*>(iac) - bytes.data());
+    if (text > 0) {
+      telnet_event_t event{};
+      event.type = TELNET_EV_DATA;
+      event.data.buffer = bytes.data();
+      event.data.size = text;
+      handler_(event);
+      bytes.remove_prefix(text);
+      if (bytes.empty()) return;
+    }
+  }
+  between_commands_ = false;
+  parsed_end_ = bytes.data() + bytes.size();
+  telnet_recv(telnet_, bytes.data(), bytes.size());
+  parsed_end_ = nullptr;
 }
 
 void TelnetStream::Negotiate(unsigned char command, unsigned char option) {
@@ -22,12 +42,21 @@ void TelnetStream::Negotiate(unsigned char command, unsigned char option) {
 }
 
 void TelnetStream::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* user_data) {
-  auto& self = *static_cast<TelnetStream*>(user_data);
-  if (event->type == TELNET_EV_SEND) {
-    self.send_(std::string_view(event->data.buffer, event->data.size));
-  } else {
-    self.handler_(*event);
+  static_cast<TelnetStream*>(user_data)->Deliver(*event);
+}
+
+void TelnetStream::Deliver(const telnet_event_t& event) {
+  if (event.type == TELNET_EV_SEND) {
+    send_(std::string_view(event.data.buffer, event.data.size));
+    return;
   }
+  // libtelnet gives the text in front of the end of its input last, and only
+  // while it stands between commands; text it inflated or an escaped IAC lies
+  // elsewhere.
+  between_commands_ = parsed_end_ != nullptr && event.type == TELNET_EV_DATA &&
+                      event.data.buffer + event.data.size == parsed_end_;
+  if (event.type == TELNET_EV_COMPRESS) inflating_ = event.compress.state != 0;
+  handler_(event);
 }
 
 void AppendEscapedText(std::string& out, std::string_view text) {

@@ -34,6 +34,11 @@ class TelnetStream {
   // Parses `bytes`, which may cut a command anywhere; the events of what is
   // complete are delivered before it returns. Inflates a compressed stream
   // once the peer has started one.
+  //
+  // Text that is known to be text (the parser stands between commands, the
+  // stream is not compressed, and no IAC comes before it) is delivered as
+  // the one data event libtelnet would give for it, without libtelnet
+  // looking at each of its bytes; the rest goes through libtelnet.
   void Receive(std::string_view bytes);
 
   // Sends IAC `command` `option` (WILL, WONT, DO or DONT) through `send`.
@@ -42,9 +47,16 @@ class TelnetStream {
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* user_data);
 
+  void Deliver(const telnet_event_t& event);
+
   Handler handler_;
   Sender send_;
   telnet_t* telnet_;
+  // Whether libtelnet stands between commands: at the start, and after a
+  // parse whose last event was text that ran to the end of what it was given.
+  bool between_commands_ = true;
+  bool inflating_ = false;
+  const char* parsed_end_ = nullptr;  // the end of what libtelnet parses now
 };
 
 // `text` with every IAC doubled, as text is sent on a telnet connection.
