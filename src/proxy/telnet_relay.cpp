@@ -81,6 +81,7 @@ void TelnetRelay::FeedText(std::string& text) {
     // Nothing to put in its place and nothing to escape: the filter's output
     // is the client's stream as it stands, and is moved there rather than
     // copied. The text takes the output buffer to fill next time.
+    client_line_open_ = LeavesLineOpen(text, client_line_open_);
     to_client_.swap(text);
     return;
   }
