@@ -32,6 +32,16 @@ namespace {
 
 constexpr std::int32_t kSession = 1;
 
+// The lines of one text the capture window shows: one more than its CR LFs.
+std::uint64_t CountLines(std::string_view text) {
+  std::uint64_t lines = 1;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+       at = text.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  return lines;
+}
+
 LocalTime LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -167,14 +177,9 @@ class LogReplay {
     // The host shows each text as a line of its own.
     const std::string_view line_end = text.ends_with('\n') ? "" : "\r\n";
     if (target.is_window) {
-      std::size_t lines = 1;
-      for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-           at = text.find("\r\n", at + 2)) {
-        ++lines;
-      }
       capture_.Write(text);
       capture_.Write(line_end);
-      summary_.lines_captured += lines;
+      if (count_lines_) summary_.lines_captured += CountLines(text);
     } else {
       output_.Write(text);
       output_.Write(line_end);
@@ -192,8 +197,8 @@ class LogReplay {
   RecordingDumpFileWriter files_;
   std::unique_ptr<VeskPlugin> plugin_;
   bool flush_each_chunk_ = ::isatty(streams_.output) != 0;
-  // Line ends are counted only for a summary that is shown: every byte of
-  // the log and of the main window passes the counter.
+  // Lines are counted only for a summary that is shown: every byte of the
+  // log, of the main window and of the capture window passes a counter.
   bool count_lines_ = false;
   ReplaySummary summary_;
   std::set<std::string> reported_;

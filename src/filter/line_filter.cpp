@@ -43,7 +43,8 @@ LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& pl
     : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
 
 // Inline: both forms of HandleLine call it for every line.
-inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain) {
+inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain,
+                                               bool has_escape) {
   slot_.LineSincePrompt = true;
   const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
@@ -57,15 +58,15 @@ inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::strin
   if (verdict.matched && verdict.gag) {
     // Keep a colour reset, so that a colour the gagged line ended does not
     // run on into the lines after it.
-    return line.find(kColourReset) != std::string_view::npos ? Shown::kColourReset
-                                                             : Shown::kNothing;
+    return has_escape && line.find(kColourReset) != std::string_view::npos ? Shown::kColourReset
+                                                                           : Shown::kNothing;
   }
   if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
   return Shown::kLine;
 }
 
 void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
-  switch (JudgeLine(line, plain)) {
+  switch (JudgeLine(line, plain, true)) {
     case Shown::kLine:
       output.append(line).append(kCRLF);
       break;
@@ -79,7 +80,7 @@ void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::
 
 void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
                             std::string& output) {
-  switch (JudgeLine(line.text, plain)) {
+  switch (JudgeLine(line.text, plain, line.has_escape)) {
     case Shown::kLine:
       if (line.crlf_follows) {
         Append({line.text.data(), line.text.size() + kCRLF.size()}, run, output);
