@@ -11,17 +11,24 @@
 namespace vesk {
 namespace {
 
+// What the view keeps of a session or window for as long as it lives: the
+// plugin asks for the capture window with every chunk, and each of its
+// wrappers refers to this instead of holding a copy.
+struct PaneView {
+  CallTarget target;
+  std::optional<std::filesystem::path> log_file;  // its window log, when one is kept
+};
+
 class StreamingSession final : public HostSession {
  public:
-  StreamingSession(const SimHost& host, std::unique_ptr<HostSession> inner, CallTarget target,
-                   const ShowTextSink& sink, const HostWarningSink& warn,
-                   std::optional<std::filesystem::path>& log_file)
+  StreamingSession(const SimHost& host, std::unique_ptr<HostSession> inner, PaneView& pane,
+                   const ShowTextSink& sink, const HostWarningSink& warn)
       : host_(host),
         inner_(std::move(inner)),
-        target_(std::move(target)),
+        target_(pane.target),
         sink_(sink),
         warn_(warn),
-        log_file_(log_file) {}
+        log_file_(pane.log_file) {}
 
   void ShowText(const std::string& text, std::int32_t /*color*/) override {
     if (log_file_) {
@@ -70,7 +77,7 @@ class StreamingSession final : public HostSession {
  private:
   const SimHost& host_;
   std::unique_ptr<HostSession> inner_;
-  CallTarget target_;
+  const CallTarget& target_;
   const ShowTextSink& sink_;
   const HostWarningSink& warn_;
   std::optional<std::filesystem::path>& log_file_;
@@ -91,25 +98,29 @@ class StreamingApplication final : public HostApplication {
   std::unique_ptr<HostSession> CurrentSession() override { return Wrap(inner_->CurrentSession()); }
   std::unique_ptr<HostSession> Window(const std::string& name) override {
     auto window = inner_->Window(name);
-    return std::make_unique<StreamingSession>(host_, std::move(window), CallTarget::Window(name),
-                                              sink_, warn_, window_logs_[name]);
+    auto [found, added] = windows_.try_emplace(name);
+    if (added) found->second.target = CallTarget::Window(name);
+    return std::make_unique<StreamingSession>(host_, std::move(window), found->second, sink_,
+                                              warn_);
   }
   std::int32_t SessionID(std::int32_t handle) override { return inner_->SessionID(handle); }
 
  private:
   std::unique_ptr<HostSession> Wrap(std::unique_ptr<HostSession> session) {
     const std::int32_t handle = session->Handle();
-    return std::make_unique<StreamingSession>(host_, std::move(session),
-                                              CallTarget::Session(handle), sink_, warn_,
-                                              session_logs_[handle]);
+    auto [found, added] = sessions_.try_emplace(handle);
+    if (added) found->second.target = CallTarget::Session(handle);
+    return std::make_unique<StreamingSession>(host_, std::move(session), found->second, sink_,
+                                              warn_);
   }
 
   SimHost& host_;
   std::unique_ptr<HostApplication> inner_;
   ShowTextSink sink_;
   HostWarningSink warn_;
-  std::map<std::string, std::optional<std::filesystem::path>> window_logs_;
-  std::map<std::int32_t, std::optional<std::filesystem::path>> session_logs_;
+  // Never erased from, as the wrappers refer to them.
+  std::map<std::string, PaneView> windows_;
+  std::map<std::int32_t, PaneView> sessions_;
 };
 
 }  // namespace

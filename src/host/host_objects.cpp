@@ -93,7 +93,7 @@ std::unique_ptr<HostSession> SimHost::CurrentSessionOperation() {
 
 std::unique_ptr<HostSession> SimHost::WindowOperation(const std::string& name) {
   CheckFailure("Window");
-  PaneOf(CallTarget::Window(name));  // opens it
+  WindowPane(name);
   return std::make_unique<SimHostSession>(*this, CallTarget::Window(name));
 }
 

@@ -170,6 +170,7 @@ class SimHost {
   void CheckFailure(std::string_view operation) { failures_.Check(operation); }
 
   PaneState& PaneOf(const CallTarget& target);
+  PaneState& WindowPane(const std::string& name);  // opens it
   SessionState& SessionAt(std::int32_t handle);
   void RunPluginCommand(std::int32_t handle, std::int32_t com_id, const std::string& com_str);
 
