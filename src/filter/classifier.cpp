@@ -203,7 +203,6 @@ Classification ClassifyMessage(std::string_view raw_line, std::string_view plain
     }
   }
   if (quote_opening != 0) {
-    // A form ends with the apostrophe, one past the blank.
     const std::size_t end = quote_opening + 1;  // one past the apostrophe, 0-based
     const unsigned candidates =
         end >= kThirdLetterFromEnd
