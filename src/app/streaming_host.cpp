@@ -21,7 +21,10 @@ struct PaneView {
 
 class StreamingSession final : public HostSession {
  public:
-  StreamingSession(const SimHost& host, std::unique_ptr<HostSession> inner, PaneView& pane,
+  // `inner` is the host's own object, or null for a window, whose object is
+  // made only when a call other than ShowText needs it: the plugin shows text
+  // in its capture window with every chunk, and does nothing else there.
+  StreamingSession(SimHost& host, std::unique_ptr<HostSession> inner, PaneView& pane,
                    const ShowTextSink& sink, const HostWarningSink& warn)
       : host_(host),
         inner_(std::move(inner)),
@@ -42,19 +45,19 @@ class StreamingSession final : public HostSession {
     sink_(target_, text);
   }
   std::int32_t SpecialChar(std::int32_t default_char) override {
-    return inner_->SpecialChar(default_char);
+    return inner().SpecialChar(default_char);
   }
   std::unique_ptr<HostSetting> MakeAlias(const std::string& name, const std::string& value,
                                          const std::string& class_name) override {
-    return inner_->MakeAlias(name, value, class_name);
+    return inner().MakeAlias(name, value, class_name);
   }
-  std::int32_t Handle() override { return inner_->Handle(); }
+  std::int32_t Handle() override { return inner().Handle(); }
   std::unique_ptr<HostSetting> GetVariable(const std::string& name,
                                            const std::string& class_name) override {
-    return inner_->GetVariable(name, class_name);
+    return inner().GetVariable(name, class_name);
   }
   void CallCommand(std::int32_t id, const std::vector<std::string>& params) override {
-    inner_->CallCommand(id, params);
+    inner().CallCommand(id, params);
     if (id == kLogWindowCommand && !params.empty()) {
       // The host has said so already when the file cannot be opened.
       const std::filesystem::path file = host_.LogPathOf(params.front());
@@ -71,11 +74,16 @@ class StreamingSession final : public HostSession {
     }
   }
   std::string CallFunction(std::int32_t id, const std::vector<std::string>& params) override {
-    return inner_->CallFunction(id, params);
+    return inner().CallFunction(id, params);
   }
 
  private:
-  const SimHost& host_;
+  HostSession& inner() {
+    if (!inner_) inner_ = host_.WindowSession(target_.window);
+    return *inner_;
+  }
+
+  SimHost& host_;
   std::unique_ptr<HostSession> inner_;
   const CallTarget& target_;
   const ShowTextSink& sink_;
@@ -97,11 +105,10 @@ class StreamingApplication final : public HostApplication {
   }
   std::unique_ptr<HostSession> CurrentSession() override { return Wrap(inner_->CurrentSession()); }
   std::unique_ptr<HostSession> Window(const std::string& name) override {
-    auto window = inner_->Window(name);
+    host_.OpenWindow(name);
     auto [found, added] = windows_.try_emplace(name);
     if (added) found->second.target = CallTarget::Window(name);
-    return std::make_unique<StreamingSession>(host_, std::move(window), found->second, sink_,
-                                              warn_);
+    return std::make_unique<StreamingSession>(host_, nullptr, found->second, sink_, warn_);
   }
   std::int32_t SessionID(std::int32_t handle) override { return inner_->SessionID(handle); }
 
