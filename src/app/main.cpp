@@ -3,13 +3,19 @@
 // edits a profile's settings in the user's settings store; "vesk proxy" puts
 // the plugin between a MUD client and a game server; "vesk serve-log"
 // plays a log to clients as a stand-in game server.
+//
+// Built twice where Qt is at hand: vesk-qt runs every command, vesk runs
+// replay itself and hands the others to the vesk-qt next to it, so that a
+// replay starts without loading Qt's libraries.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +27,7 @@
 #include "app/output_file.h"
 #include "app/replay_options.h"
 #include "app/script_runner.h"
-#ifdef VESK_WITH_QT
+#ifdef VESK_QT_COMMANDS
 #include <iostream>
 
 #include "app/proxy_arguments.h"
@@ -106,7 +112,7 @@ int Replay(const std::vector<std::string>& arguments) {
   return summary.failed_events > 0 || summary.window_log_failures > 0 ? kFailureStatus : 0;
 }
 
-#ifdef VESK_WITH_QT
+#ifdef VESK_QT_COMMANDS
 int Settings(const std::vector<std::string>& arguments) {
   return vesk::RunSettingsCommand(arguments, std::cout, std::cerr);
 }
@@ -133,7 +139,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"replay", "vesk", Replay},
-#ifdef VESK_WITH_QT
+#ifdef VESK_QT_COMMANDS
     {"settings", "vesk settings", Settings},
     {"proxy", "vesk proxy", Proxy},
     {"serve-log", "vesk serve-log", ServeLog},
@@ -163,11 +169,41 @@ int Run(const std::vector<std::string>& arguments) {
   return vesk::kInputErrorStatus;
 }
 
+#ifdef VESK_QT_COMPANION
+constexpr std::string_view kCompanionCommands[] = {"settings", "proxy", "serve-log"};
+
+bool IsCompanionCommand(std::string_view command) {
+  for (const std::string_view each : kCompanionCommands) {
+    if (each == command) return true;
+  }
+  return false;
+}
+
+// Replaces this process with the companion, given the same arguments; returns
+// only when it cannot be started.
+int RunCompanion(char** argv) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    std::fprintf(stderr, "vesk: cannot find %s: %s\n", VESK_QT_COMPANION, error.message().c_str());
+    return kFailureStatus;
+  }
+  const std::filesystem::path companion = self.parent_path() / VESK_QT_COMPANION;
+  ::execv(companion.c_str(), argv);
+  std::fprintf(stderr, "vesk: cannot run %s: %s\n", companion.c_str(), std::strerror(errno));
+  return kFailureStatus;
+}
+#endif
+
 }  // namespace
 
 // The one catch site: every command runs inside it.
 int main(int argc, char** argv) {
   HoldStandardDescriptors();
+#ifdef VESK_QT_COMPANION
+  // Before any signal is set: the companion sees them as this process got them.
+  if (argc > 1 && IsCompanionCommand(argv[1])) return RunCompanion(argv);
+#endif
   // A reader that has gone shows as EPIPE where the output is written.
   std::signal(SIGPIPE, SIG_IGN);
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {

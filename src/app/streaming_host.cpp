@@ -11,17 +11,27 @@
 namespace vesk {
 namespace {
 
+// What the view keeps of a session or window for as long as it lives: the
+// plugin asks for the capture window with every chunk, and each of its
+// wrappers refers to this instead of holding a copy.
+struct PaneView {
+  CallTarget target;
+  std::optional<std::filesystem::path> log_file;  // its window log, when one is kept
+};
+
 class StreamingSession final : public HostSession {
  public:
-  StreamingSession(const SimHost& host, std::unique_ptr<HostSession> inner, CallTarget target,
-                   const ShowTextSink& sink, const HostWarningSink& warn,
-                   std::optional<std::filesystem::path>& log_file)
+  // `inner` is the host's own object, or null for a window, whose object is
+  // made only when a call other than ShowText needs it: the plugin shows text
+  // in its capture window with every chunk, and does nothing else there.
+  StreamingSession(SimHost& host, std::unique_ptr<HostSession> inner, PaneView& pane,
+                   const ShowTextSink& sink, const HostWarningSink& warn)
       : host_(host),
         inner_(std::move(inner)),
-        target_(std::move(target)),
+        target_(pane.target),
         sink_(sink),
         warn_(warn),
-        log_file_(log_file) {}
+        log_file_(pane.log_file) {}
 
   void ShowText(const std::string& text, std::int32_t /*color*/) override {
     if (log_file_) {
@@ -35,19 +45,19 @@ class StreamingSession final : public HostSession {
     sink_(target_, text);
   }
   std::int32_t SpecialChar(std::int32_t default_char) override {
-    return inner_->SpecialChar(default_char);
+    return inner().SpecialChar(default_char);
   }
   std::unique_ptr<HostSetting> MakeAlias(const std::string& name, const std::string& value,
                                          const std::string& class_name) override {
-    return inner_->MakeAlias(name, value, class_name);
+    return inner().MakeAlias(name, value, class_name);
   }
-  std::int32_t Handle() override { return inner_->Handle(); }
+  std::int32_t Handle() override { return inner().Handle(); }
   std::unique_ptr<HostSetting> GetVariable(const std::string& name,
                                            const std::string& class_name) override {
-    return inner_->GetVariable(name, class_name);
+    return inner().GetVariable(name, class_name);
   }
   void CallCommand(std::int32_t id, const std::vector<std::string>& params) override {
-    inner_->CallCommand(id, params);
+    inner().CallCommand(id, params);
     if (id == kLogWindowCommand && !params.empty()) {
       // The host has said so already when the file cannot be opened.
       const std::filesystem::path file = host_.LogPathOf(params.front());
@@ -64,13 +74,18 @@ class StreamingSession final : public HostSession {
     }
   }
   std::string CallFunction(std::int32_t id, const std::vector<std::string>& params) override {
-    return inner_->CallFunction(id, params);
+    return inner().CallFunction(id, params);
   }
 
  private:
-  const SimHost& host_;
+  HostSession& inner() {
+    if (!inner_) inner_ = host_.WindowSession(target_.window);
+    return *inner_;
+  }
+
+  SimHost& host_;
   std::unique_ptr<HostSession> inner_;
-  CallTarget target_;
+  const CallTarget& target_;
   const ShowTextSink& sink_;
   const HostWarningSink& warn_;
   std::optional<std::filesystem::path>& log_file_;
@@ -90,26 +105,29 @@ class StreamingApplication final : public HostApplication {
   }
   std::unique_ptr<HostSession> CurrentSession() override { return Wrap(inner_->CurrentSession()); }
   std::unique_ptr<HostSession> Window(const std::string& name) override {
-    auto window = inner_->Window(name);
-    return std::make_unique<StreamingSession>(host_, std::move(window), CallTarget::Window(name),
-                                              sink_, warn_, window_logs_[name]);
+    host_.OpenWindow(name);
+    auto [found, added] = windows_.try_emplace(name);
+    if (added) found->second.target = CallTarget::Window(name);
+    return std::make_unique<StreamingSession>(host_, nullptr, found->second, sink_, warn_);
   }
   std::int32_t SessionID(std::int32_t handle) override { return inner_->SessionID(handle); }
 
  private:
   std::unique_ptr<HostSession> Wrap(std::unique_ptr<HostSession> session) {
     const std::int32_t handle = session->Handle();
-    return std::make_unique<StreamingSession>(host_, std::move(session),
-                                              CallTarget::Session(handle), sink_, warn_,
-                                              session_logs_[handle]);
+    auto [found, added] = sessions_.try_emplace(handle);
+    if (added) found->second.target = CallTarget::Session(handle);
+    return std::make_unique<StreamingSession>(host_, std::move(session), found->second, sink_,
+                                              warn_);
   }
 
   SimHost& host_;
   std::unique_ptr<HostApplication> inner_;
   ShowTextSink sink_;
   HostWarningSink warn_;
-  std::map<std::string, std::optional<std::filesystem::path>> window_logs_;
-  std::map<std::int32_t, std::optional<std::filesystem::path>> session_logs_;
+  // Never erased from, as the wrappers refer to them.
+  std::map<std::string, PaneView> windows_;
+  std::map<std::int32_t, PaneView> sessions_;
 };
 
 }  // namespace

@@ -75,7 +75,11 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
       }
       break;
     }
-    const auto [line, taken, crlf_follows] = CutLineAt(rest, end, scan.has_bare_return);
+    // The commonest line, ended by CR LF and holding no bare return, is cut
+    // as the scan saw it.
+    const auto [line, taken, crlf_follows] = scan.ends_in_crlf && !scan.has_bare_return
+                                                 ? CutLine{rest.substr(0, end - 1), end + 1, true}
+                                                 : CutLineAt(rest, end, scan.has_bare_return);
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {

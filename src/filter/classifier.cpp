@@ -1,8 +1,8 @@
 #include "filter/classifier.h"
 
 #include <array>
-#include <cassert>
-#include <initializer_list>
+#include <bit>
+#include <cstdint>
 
 #include "filter/byte_scan.h"
 #include "filter/line_end.h"
@@ -10,27 +10,60 @@
 namespace vesk {
 namespace {
 
-struct ChannelPhrases {
-  Channel channel;
-  std::initializer_list<std::string_view> own_forms;    // the stripped line starts with one
-  std::initializer_list<std::string_view> third_forms;  // the raw line contains one
+// The channels in the order they are tested, which is not the enumeration's:
+// when a line holds the phrases of several channels with a switch on, the
+// first of them here takes it.
+constexpr std::array<Channel, kChannelCount> kTestOrder = {
+    Channel::Narrate, Channel::Chat,     Channel::Imm,  Channel::Question, Channel::Say,
+    Channel::Shout,   Channel::Specials, Channel::Tell, Channel::Whisper,  Channel::Yell,
 };
 
-// In the order the channels are tested, which is not the enumeration's.
-// Shout's tagged third-person form " shouts <" is handled apart; every
-// other third-person form ends in a blank and an apostrophe, the only such
-// pair it holds.
-const std::array<ChannelPhrases, kChannelCount> kPhrases = {{
-    {Channel::Narrate, {"You narrate '"}, {" narrates '"}},
-    {Channel::Chat, {"You chat '"}, {" chats '"}},
-    {Channel::Imm, {}, {" speaks from the Dark '", " speaks from the Light '"}},
-    {Channel::Question, {"You ask "}, {" asks you '"}},
-    {Channel::Say, {"You hiss '", "You say '"}, {" hisses '", " says '"}},
-    {Channel::Shout, {"You wizshout <", "You shout '"}, {" shouts '"}},
-    {Channel::Specials, {"You flash '"}, {" squeaks '", " flashes '", " caws '"}},
-    {Channel::Tell, {"You reply to ", "You tell "}, {" tells you '"}},
-    {Channel::Whisper, {"You whisper to "}, {" whispers to you, '"}},
-    {Channel::Yell, {"You bellow '"}, {" bellows '"}},
+constexpr std::size_t RankOf(Channel channel) {
+  for (std::size_t rank = 0; rank < kTestOrder.size(); ++rank) {
+    if (kTestOrder[rank] == channel) return rank;
+  }
+  return kTestOrder.size();
+}
+
+struct Phrase {
+  std::string_view text;
+  std::size_t rank;  // the channel's place in kTestOrder
+};
+
+// The stripped line starts with one.
+constexpr std::array<Phrase, 12> kOwnForms = {{
+    {"You narrate '", RankOf(Channel::Narrate)},
+    {"You chat '", RankOf(Channel::Chat)},
+    {"You ask ", RankOf(Channel::Question)},
+    {"You hiss '", RankOf(Channel::Say)},
+    {"You say '", RankOf(Channel::Say)},
+    {"You wizshout <", RankOf(Channel::Shout)},
+    {"You shout '", RankOf(Channel::Shout)},
+    {"You flash '", RankOf(Channel::Specials)},
+    {"You reply to ", RankOf(Channel::Tell)},
+    {"You tell ", RankOf(Channel::Tell)},
+    {"You whisper to ", RankOf(Channel::Whisper)},
+    {"You bellow '", RankOf(Channel::Yell)},
+}};
+
+// The raw line holds one. Shout's tagged form " shouts <" is handled apart;
+// every other third-person form ends in a blank and an apostrophe, the only
+// such pair it holds.
+constexpr std::array<Phrase, 14> kThirdForms = {{
+    {" narrates '", RankOf(Channel::Narrate)},
+    {" chats '", RankOf(Channel::Chat)},
+    {" speaks from the Dark '", RankOf(Channel::Imm)},
+    {" speaks from the Light '", RankOf(Channel::Imm)},
+    {" asks you '", RankOf(Channel::Question)},
+    {" hisses '", RankOf(Channel::Say)},
+    {" says '", RankOf(Channel::Say)},
+    {" shouts '", RankOf(Channel::Shout)},
+    {" squeaks '", RankOf(Channel::Specials)},
+    {" flashes '", RankOf(Channel::Specials)},
+    {" caws '", RankOf(Channel::Specials)},
+    {" tells you '", RankOf(Channel::Tell)},
+    {" whispers to you, '", RankOf(Channel::Whisper)},
+    {" bellows '", RankOf(Channel::Yell)},
 }};
 
 constexpr std::string_view kTaggedShout = " shouts <";
@@ -100,76 +133,98 @@ std::size_t FirstQuoteOpening(std::string_view raw_line) {
   return 0;
 }
 
-// Whether `text` holds `phrase` from index `at` on. A character from the
-// middle of the phrase is compared first: most lines differ there already,
-// and are then told apart without a call.
-bool HoldsAt(std::string_view text, std::size_t at, std::string_view phrase) {
-  const std::size_t middle = phrase.size() / 2;
-  return at + phrase.size() <= text.size() && text[at + middle] == phrase[middle] &&
-         text.substr(at, phrase.size()) == phrase;
+// Every own form starts so: a line that does not is tested for none.
+constexpr std::string_view kOwnFormStart = "You ";
+
+constexpr bool OwnFormsStartAlike() {
+  for (const Phrase& own : kOwnForms) {
+    if (!own.text.starts_with(kOwnFormStart) || own.text.size() <= kOwnFormStart.size()) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(OwnFormsStartAlike());
+
+// A form is looked for only where one letter of it stands: the own forms'
+// first letter after kOwnFormStart, the third-person forms' letter two before
+// the blank (their verbs end differently). That letter tells most forms
+// apart, so that a line is compared with one or two of them at most.
+constexpr std::size_t kOwnLetter = kOwnFormStart.size();
+constexpr std::size_t kThirdLetterFromEnd = 4;  // counted from one past the apostrophe
+
+// For every character, the forms of `phrases` (bit i for phrases[i]) that
+// have it at index `index`, counted from the end when `from_end`.
+template <std::size_t N>
+constexpr std::array<std::uint16_t, 256> FormsByLetter(const std::array<Phrase, N>& phrases,
+                                                       std::size_t index, bool from_end) {
+  static_assert(N <= 16);
+  std::array<std::uint16_t, 256> forms{};
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::string_view text = phrases[i].text;
+    const char letter = text[from_end ? text.size() - index : index];
+    forms[static_cast<unsigned char>(letter)] |= static_cast<std::uint16_t>(1u << i);
+  }
+  return forms;
+}
+constexpr auto kOwnFormsByLetter = FormsByLetter(kOwnForms, kOwnLetter, false);
+constexpr auto kThirdFormsByLetter = FormsByLetter(kThirdForms, kThirdLetterFromEnd, true);
+
+unsigned char LetterAt(std::string_view text, std::size_t index) {
+  return static_cast<unsigned char>(text[index]);
 }
 
-// Whether an occurrence of `phrase` ends with the blank and apostrophe at
-// `quote_opening`.
-bool EndsAt(std::string_view raw_line, std::size_t quote_opening, std::string_view phrase) {
-  const std::size_t end = quote_opening + 1;  // one past the apostrophe, 0-based
-  return end >= phrase.size() && HoldsAt(raw_line, end - phrase.size(), phrase);
-}
+}  // namespace
 
 // A channel matches when the stripped line starts with an own form, or when
 // the raw line holds a third-person form before its first quote opening.
 // Every third-person form but the tagged shout ends in that quote opening
 // and holds no other, so for them the test reduces to: does a form end
-// exactly at the line's first quote opening.
-// `may_be_own` is false when the stripped line cannot start with any own
-// form.
-bool Matches(const ChannelPhrases& phrases, std::string_view raw_line, std::string_view plain_line,
-             bool may_be_own, std::size_t quote_opening) {
-  if (may_be_own) {
-    for (const std::string_view own : phrases.own_forms) {
-      if (HoldsAt(plain_line, 0, own)) return true;
-    }
-  }
-  if (quote_opening == 0) return false;
-  if (phrases.channel == Channel::Shout) {
-    const std::size_t tagged = TaggedShoutPosition(raw_line);
-    if (tagged != 0 && quote_opening > tagged) return true;
-  }
-  for (const std::string_view third : phrases.third_forms) {
-    if (EndsAt(raw_line, quote_opening, third)) return true;
-  }
-  return false;
-}
-
-// Every own form starts so: a line that does not is tested for none.
-constexpr std::string_view kOwnFormStart = "You ";
-
-[[maybe_unused]] bool OwnFormsStartAlike() {
-  for (const ChannelPhrases& phrases : kPhrases) {
-    for (const std::string_view own : phrases.own_forms) {
-      if (!own.starts_with(kOwnFormStart)) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
+// exactly at the line's first quote opening. Of the channels that match and
+// have a switch on, the first in kTestOrder takes the line.
 Classification ClassifyMessage(std::string_view raw_line, std::string_view plain_line,
                                const ProfileSettings& settings) {
-  assert(OwnFormsStartAlike());
   const bool may_be_own = plain_line.starts_with(kOwnFormStart);
   const std::size_t quote_opening = FirstQuoteOpening(raw_line);
   // Neither an own form nor a quote opening: no channel's line.
   if (!may_be_own && quote_opening == 0) return {};
-  for (const ChannelPhrases& phrases : kPhrases) {
-    const ChannelSwitches& switches = settings.Switches(phrases.channel);
-    if (!switches.Capture && !switches.Gag) continue;
-    if (Matches(phrases, raw_line, plain_line, may_be_own, quote_opening)) {
-      return {true, switches.Capture, switches.Gag};
+  const auto is_on = [&settings](std::size_t rank) {
+    const ChannelSwitches& switches = settings.Switches(kTestOrder[rank]);
+    return switches.Capture || switches.Gag;
+  };
+  std::size_t best = kTestOrder.size();  // the rank of the channel found so far
+  if (may_be_own && plain_line.size() > kOwnLetter) {
+    for (unsigned forms = kOwnFormsByLetter[LetterAt(plain_line, kOwnLetter)]; forms != 0;
+         forms &= forms - 1) {
+      const Phrase& own = kOwnForms[std::countr_zero(forms)];
+      if (own.rank < best && plain_line.starts_with(own.text) && is_on(own.rank)) {
+        best = own.rank;
+      }
     }
   }
-  return {};
+  if (quote_opening != 0) {
+    const std::size_t end = quote_opening + 1;  // one past the apostrophe, 0-based
+    const unsigned candidates =
+        end >= kThirdLetterFromEnd
+            ? kThirdFormsByLetter[LetterAt(raw_line, end - kThirdLetterFromEnd)]
+            : 0;
+    for (unsigned forms = candidates; forms != 0; forms &= forms - 1) {
+      const Phrase& third = kThirdForms[std::countr_zero(forms)];
+      const std::string_view text = third.text;
+      if (third.rank < best && end >= text.size() &&
+          raw_line.substr(end - text.size(), text.size()) == text && is_on(third.rank)) {
+        best = third.rank;
+      }
+    }
+    constexpr std::size_t kShoutRank = RankOf(Channel::Shout);
+    if (kShoutRank < best && is_on(kShoutRank)) {
+      const std::size_t tagged = TaggedShoutPosition(raw_line);
+      if (tagged != 0 && quote_opening > tagged) best = kShoutRank;
+    }
+  }
+  if (best == kTestOrder.size()) return {};
+  const ChannelSwitches& switches = settings.Switches(kTestOrder[best]);
+  return {true, switches.Capture, switches.Gag};
 }
 
 }  // namespace vesk

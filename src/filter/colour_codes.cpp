@@ -1,5 +1,6 @@
 #include "filter/colour_codes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "filter/byte_scan.h"
@@ -58,27 +59,34 @@ std::size_t StripInto(std::string_view text, char* out) {
   return static_cast<std::size_t>(put - out);
 }
 
+// The length of the colour sequence that starts at `at`, an ESC, as
+// StripInto takes it; 0 when none starts there.
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const std::size_t size = text.size();
+  if (at + 1 >= size || text[at + 1] != '[') return 0;
+  if (at + 3 < size && text[at + 3] == 'm') return 4;
+  if (at + 4 < size && text[at + 4] == 'm') return 5;
+  return 0;
+}
+
+// Where the colour sequences that follow one another from `from` on end:
+// `from` itself when none starts there.
+std::size_t SequencesEnd(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i < text.size() && text[i] == kESC) {
+    const std::size_t length = SequenceLength(text, i);
+    if (length == 0) break;
+    i += length;
+  }
+  return i;
+}
+
 }  // namespace
 
 bool PlainStartsVisible(std::string_view text) {
-  // The sequences are taken as StripInto takes them; an ESC that starts
-  // none stays, and is no blank.
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size && text[i] == kESC) {
-    if (i + 1 < size && text[i + 1] == '[') {
-      if (i + 3 < size && text[i + 3] == 'm') {
-        i += 4;
-      } else if (i + 4 < size && text[i + 4] == 'm') {
-        i += 5;
-      } else {
-        return true;
-      }
-    } else {
-      return true;
-    }
-  }
-  return i < size && text[i] != ' ';
+  // An ESC that starts no sequence stays, and is no blank.
+  const std::size_t i = SequencesEnd(text, 0);
+  return i < text.size() && text[i] != ' ';
 }
 
 void StripColourCodes(std::string_view text, std::string& plain) {
@@ -91,6 +99,11 @@ std::string_view StripColourCodesView(std::string_view text, std::string& scratc
 }
 
 std::string_view StripEscapedColourCodesView(std::string_view text, std::string& scratch) {
+  // A line coloured as a whole, with sequences only in front of its text and
+  // after it, as most coloured lines are, is without them a part of itself.
+  const std::size_t begin = SequencesEnd(text, 0);
+  const std::size_t end = std::min(text.find(kESC, begin), text.size());
+  if (SequencesEnd(text, end) == text.size()) return text.substr(begin, end - begin);
   // The scratch only grows, so that it is not cleared for every line; the
   // view covers what this line left in it.
   if (scratch.size() < text.size()) scratch.resize(text.size());

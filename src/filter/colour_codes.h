@@ -16,8 +16,10 @@ std::string StripColourCodes(std::string_view text);
 // The same into `plain`, reusing its storage.
 void StripColourCodes(std::string_view text, std::string& plain);
 
-// The same as a view: `text` itself when it holds no ESC, else the stripped
-// text at the front of `scratch`, valid until `scratch` is used again.
+// The same as a view: `text` itself when it holds no ESC, a part of `text`
+// when its sequences all stand in front of its text or after it, else the
+// stripped text at the front of `scratch`, valid until `scratch` is used
+// again.
 std::string_view StripColourCodesView(std::string_view text, std::string& scratch);
 // The same for a text that holds an ESC.
 std::string_view StripEscapedColourCodesView(std::string_view text, std::string& scratch);

@@ -33,6 +33,7 @@ struct LineScan {
   std::size_t end = 0;           // as FindLineEnd
   bool has_escape = false;       // an ESC stands before `end`
   bool has_bare_return = false;  // a CR NUL stands before `end`
+  bool ends_in_crlf = false;     // the line end at `end` is a CR LF with more after it
 };
 inline LineScan ScanLineEnd(std::string_view text, std::size_t readable_before = 0);
 
@@ -130,6 +131,7 @@ inline LineScan ResumeLineScan(std::string_view text, std::size_t scanned, LineS
     }
     if (i + 2 < n) {  // far from the end, as most are: counted
       scan.end = i + 1;
+      scan.ends_in_crlf = text[i] == kCR && text[i + 1] == kLF;
       return scan;
     }
     const char pair = text[i] == kLF ? kCR : kLF;

@@ -92,8 +92,16 @@ std::unique_ptr<HostSession> SimHost::CurrentSessionOperation() {
 }
 
 std::unique_ptr<HostSession> SimHost::WindowOperation(const std::string& name) {
+  OpenWindow(name);
+  return WindowSession(name);
+}
+
+void SimHost::OpenWindow(const std::string& name) {
   CheckFailure("Window");
-  PaneOf(CallTarget::Window(name));  // opens it
+  WindowPane(name);
+}
+
+std::unique_ptr<HostSession> SimHost::WindowSession(const std::string& name) {
   return std::make_unique<SimHostSession>(*this, CallTarget::Window(name));
 }
 

@@ -74,8 +74,12 @@ SessionState& SimHost::SessionAt(std::int32_t handle) {
 
 PaneState& SimHost::PaneOf(const CallTarget& target) {
   if (!target.is_window) return SessionAt(target.handle).pane;
-  const auto [found, added] = windows_.try_emplace(target.window);
-  if (added) window_order_.push_back(target.window);
+  return WindowPane(target.window);
+}
+
+PaneState& SimHost::WindowPane(const std::string& name) {
+  const auto [found, added] = windows_.try_emplace(name);
+  if (added) window_order_.push_back(name);
   return found->second;
 }
 

@@ -135,6 +135,13 @@ class SimHost {
   // Not reported: it is not the plugin's doing.
   void ShowMudOutput(std::int32_t handle, const std::string& text);
 
+  // The host's Window(name) call in two parts, for a view of the host that
+  // stands in for a window's object: OpenWindow checks and opens the window
+  // as the call does, and fails as it does; WindowSession makes the object
+  // without counting as a call.
+  void OpenWindow(const std::string& name);
+  std::unique_ptr<HostSession> WindowSession(const std::string& name);
+
   // Inspection. A handle or window the host does not know gives nullptr.
   const SessionState* FindSession(std::int32_t handle) const;
   const PaneState* FindWindow(const std::string& name) const;
@@ -170,6 +177,7 @@ class SimHost {
   void CheckFailure(std::string_view operation) { failures_.Check(operation); }
 
   PaneState& PaneOf(const CallTarget& target);
+  PaneState& WindowPane(const std::string& name);  // opens it
   SessionState& SessionAt(std::int32_t handle);
   void RunPluginCommand(std::int32_t handle, std::int32_t com_id, const std::string& com_str);
 
