@@ -45,9 +45,10 @@ std::string BareReturnMarks(std::size_t bytes) {
   return Repeat("> ", Repeat("", "\r\0-"s, 1365).append("\r\n"), bytes);
 }
 // Lines that wait after an empty line, behind one that starts with a status
-// marker and ends in a bare return: cut again, such a line takes the CR of
-// its CR LF and leaves an empty line after it, so it and what follows it
-// are cut anew with every chunk until the held-back text is released.
+// marker and ends in a bare return: cut again, such a line keeps the CR
+// after its bare return and leaves its CR LF as an empty line after it, one
+// more with every chunk, until the held-back text is released. What waits
+// is known from the chunk before, and is not cut again.
 std::string WaitingBehindBareReturn(std::size_t bytes) {
   return Repeat("> \r\n\r\n* x\r\0\r\n"s, "A line of room text that waits.\r\n", bytes);
 }

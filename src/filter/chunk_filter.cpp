@@ -1,5 +1,7 @@
 #include "filter/chunk_filter.h"
 
+#include <span>
+
 #include "filter/line_end.h"
 #include "filter/prompt.h"
 
@@ -8,10 +10,11 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                        std::string& output, ChunkScratch& scratch, HeldBackLines& known) {
   std::vector<BlockLine>& lines = scratch.lines;
   lines.clear();
-  // Most held-back lines come out of the cut as they went in (see
-  // CutsAlikeAgain), and none is a prompt: they are not cut again. They join the
-  // gathered lines only when something is to be done with them, so that
-  // lines that wait chunk after chunk cost nothing per chunk.
+  // Held-back lines come out of the cut as they went in, or as they came
+  // out the time before (see RecutOf), and none is a prompt: they are not
+  // cut again. They join the gathered lines only when something is to be
+  // done with them, so that lines that wait chunk after chunk cost nothing
+  // per chunk.
   const char* const front = text.rest().data();
   // Scans that go on where an earlier one stopped, instead of starting
   // afresh: that of the held-back unfinished line, and that of a line's rest
@@ -35,9 +38,21 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     std::vector<BlockLine>& gathered = scratch.spare;
     gathered.clear();
     const char* at = front;
+    auto kept = known.kept_returns.begin();
     for (const HeldBackLines::Line& line : known.lines) {
-      gathered.push_back({{at, line.length}, line.has_escape, true, true});
-      at += line.length + kCRLF.size();
+      if (!line.keeps_return) {
+        gathered.push_back({{at, line.length}, line.has_escape, Recut::kAlike, true});
+        at += line.length + kCRLF.size();
+        continue;
+      }
+      gathered.push_back({{at, line.length}, line.has_escape, Recut::kKeepsReturn, false});
+      at += line.length;
+      // Each empty line stands where its CR LF does.
+      for (std::uint32_t i = 0; i < kept->empty_lines; ++i) {
+        gathered.push_back({std::string_view(at, at), false, Recut::kAlike, true});
+        at += kCRLF.size();
+      }
+      ++kept;
     }
     gathered.insert(gathered.end(), lines.begin(), lines.end());
     lines.swap(gathered);
@@ -83,7 +98,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {
-      lines.push_back({line, scan.has_escape, CutsAlikeAgain(line), crlf_follows});
+      lines.push_back({line, scan.has_escape, RecutOf(line), crlf_follows});
       text.Consume(taken);
       continue;
     }
@@ -108,30 +123,45 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     handled = filter.AppendTail(lines, output);
   }
   // What waits: the known lines still waiting, the lines from `handled` on,
-  // each with its CR LF, and the unfinished rest. Mostly they stand so at
-  // the end of the working text already, and stay there.
+  // each with a CR LF after it, and the unfinished rest. Mostly they stand
+  // so at the end of the working text already, and stay there; where a line
+  // end is not a CR LF, one is put in its place. A known line that keeps a
+  // return has none, so each pass that holds it back puts one more CR LF
+  // after it. The lines that now wait follow the known ones directly, and
+  // are known up to the first that another cut would change, which is cut
+  // anew with what follows it.
   const std::string_view rest = text.rest();
   const std::size_t rest_size = rest.size();
-  const char* const held_begin = known_waiting            ? front
-                                 : handled < lines.size() ? lines[handled].text.data()
-                                                          : rest.data();
-  bool in_place = true;
-  for (std::size_t i = handled; i < lines.size() && in_place; ++i) {
-    const char* const next = i + 1 < lines.size() ? lines[i + 1].text.data() : rest.data();
-    in_place =
-        lines[i].crlf_follows && lines[i].text.data() + lines[i].text.size() + kCRLF.size() == next;
-  }
-  if (in_place) {
-    text.KeepFrom(held_begin);
+  const std::span<const BlockLine> waiting = std::span(lines).subspan(handled);
+  const char* const held_begin = known_waiting     ? front
+                                 : waiting.empty() ? rest.data()
+                                                   : waiting.front().text.data();
+  std::vector<WorkingText::LineEnd>& line_ends = scratch.line_ends;
+  line_ends.clear();
+  if (known_waiting) {
+    for (const HeldBackLines::KeptReturn& kept : known.kept_returns) {
+      line_ends.push_back({kept.end, 0});
+    }
+    known.HoldBackAgain();
   } else {
-    std::string& held = scratch.held;
-    held.clear();
-    held.append(held_begin, known_waiting ? known.length : 0);
-    for (std::size_t i = handled; i < lines.size(); ++i) held.append(lines[i].text).append(kCRLF);
-    held.append(rest);
-    text.Swap(held);
+    known.clear();
   }
-  if (!known_waiting) known.clear();
+  bool knowing = true;
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    const BlockLine& line = waiting[i];
+    knowing = knowing && line.recut != Recut::kChanges;
+    if (knowing) {
+      known.push_back({static_cast<std::uint32_t>(line.text.size()), line.has_escape,
+                       line.recut == Recut::kKeepsReturn});
+    }
+    const char* const end = line.text.data() + line.text.size();
+    const char* const next = i + 1 < waiting.size() ? waiting[i + 1].text.data() : rest.data();
+    if (!line.crlf_follows || next != end + kCRLF.size()) {
+      line_ends.push_back(
+          {static_cast<std::size_t>(end - held_begin), static_cast<std::size_t>(next - end)});
+    }
+  }
+  text.KeepFrom(held_begin, line_ends);
   const std::string_view held = text.rest();
   if (held.size() > kMaxHeldBackText) {
     filter.AppendReleased(held, output);
@@ -142,13 +172,6 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     known.rest_length = rest_size;
     known.rest_has_escape = last_scan.has_escape;
     known.rest_has_bare_return = last_scan.has_bare_return;
-    // The lines that now wait and would be cut alike again follow the
-    // known ones that still wait directly, as the first line after those is
-    // cut anew.
-    for (auto line = lines.begin() + static_cast<std::ptrdiff_t>(handled);
-         line != lines.end() && line->cuts_alike_again; ++line) {
-      known.push_back({static_cast<std::uint32_t>(line->text.size()), line->has_escape});
-    }
   }
   lines.clear();
 }

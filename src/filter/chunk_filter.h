@@ -21,9 +21,9 @@ inline constexpr std::size_t kMaxHeldBackText = 65536;
 
 // What the pass keeps between chunks only for its storage.
 struct ChunkScratch {
-  std::vector<BlockLine> lines;  // the lines of the block being cut
-  std::vector<BlockLine> spare;  // where held-back lines are put in front of them
-  std::string held;              // held-back text that is put together anew
+  std::vector<BlockLine> lines;                 // the lines of the block being cut
+  std::vector<BlockLine> spare;                 // where held-back lines are put in front of them
+  std::vector<WorkingText::LineEnd> line_ends;  // of held-back lines, to be made CR LFs
 };
 
 // Filters `text` into `output` and leaves in it, as the whole of its storage,

@@ -11,13 +11,23 @@
 namespace vesk {
 
 struct HeldBackLines {
-  // A leading complete line that the next chunk's pass would cut in the same
-  // way again.
+  // A leading complete line as the next chunk's pass would cut it again.
   struct Line {
-    std::uint32_t length = 0;  // without the CR LF that ends it
+    std::uint32_t length = 0;  // without its line end
     bool has_escape = false;
+    // Whether it keeps a bare return's CR (see RecutOf): then it takes no
+    // line end, and the CR LFs after it are cut as empty lines.
+    bool keeps_return = false;
   };
   std::vector<Line> lines;
+  // For each line that keeps a return, in order: where its text ends, from
+  // the front of the held-back text, and how many empty lines follow it.
+  // Each pass that holds it back again puts one more CR LF after it.
+  struct KeptReturn {
+    std::size_t end = 0;
+    std::uint32_t empty_lines = 0;
+  };
+  std::vector<KeptReturn> kept_returns;
   std::size_t length = 0;  // of the text they take, CR LFs included
   // The unfinished last line, scanned without finding its line end.
   std::size_t rest_offset = 0;
@@ -27,15 +37,30 @@ struct HeldBackLines {
 
   void clear() {
     lines.clear();
+    kept_returns.clear();
     length = 0;
     rest_offset = 0;
     rest_length = 0;
     rest_has_escape = false;
     rest_has_bare_return = false;
   }
+  // Adds a line held back with the CR LF after it, which a line that keeps
+  // a return does not take: it is its first empty line.
   void push_back(Line line) {
+    if (line.keeps_return) kept_returns.push_back({length + line.length, 1});
     lines.push_back(line);
     length += line.length + 2;
+  }
+  // Follows the CR LF that holding the lines back again puts after each one
+  // that keeps a return.
+  void HoldBackAgain() {
+    std::size_t added = 0;
+    for (KeptReturn& kept : kept_returns) {
+      kept.end += added;
+      ++kept.empty_lines;
+      added += 2;
+    }
+    length += added;
   }
 };
 

@@ -23,22 +23,39 @@ using TimeStampSource = std::function<std::string(const std::string& pattern)>;
 // follows a bare return CR NUL and precedes CR LF belongs to the line.
 bool NextFilterLine(std::string_view text, CutLine& line);
 
+// What the next chunk's pass makes of a complete line that is held back
+// with CR LF after it and cut again.
+enum class Recut {
+  kAlike,        // the same line, ended by that CR LF
+  kKeepsReturn,  // the same line, which takes no line end: the CR LF is cut as an empty line
+  kChanges,      // another line, or a prompt
+};
+
+// A line holds no LF and no CR but those of its bare returns, which stay
+// inside it: so it comes out of another cut as it went in, unless it ends in
+// a bare return or in the CR after one. The CR after a bare return stays the
+// line's last character, as it did the first time, and the CR LF after it
+// is cut as an empty line; a bare return at the end takes the CR of the
+// CR LF instead, which may make the line a prompt.
+constexpr Recut RecutOf(std::string_view line) {
+  if (line.empty()) return Recut::kAlike;
+  switch (line.back()) {
+    case '\r':
+      return Recut::kKeepsReturn;
+    case '\0':
+      return line.ends_with(std::string_view("\r\0", 2)) ? Recut::kChanges : Recut::kAlike;
+    default:
+      return Recut::kAlike;
+  }
+}
+
 // A complete line as the chunk's pass found it.
 struct BlockLine {
   std::string_view text;          // without its line end
   bool has_escape = false;        // whether it holds an ESC, so colour codes may need stripping
-  bool cuts_alike_again = false;  // see CutsAlikeAgain
-  bool crlf_follows = false;      // whether CR LF stands right after `text` where it lies
+  Recut recut = Recut::kChanges;  // see RecutOf
+  bool crlf_follows = false;      // whether CR LF stands right after `text` as its line end
 };
-
-// Whether the complete line `line`, held back with CR LF after it and cut
-// again in the next chunk, comes out as the same line. A line holds no LF
-// and no CR but those of its bare returns, which stay inside it, unless it
-// ends in a bare return or in the CR after one: then the CR of the CR LF
-// joins it.
-constexpr bool CutsAlikeAgain(std::string_view line) {
-  return !line.ends_with('\r') && !line.ends_with(std::string_view("\r\0", 2));
-}
 
 // The filter of one chunk for one session. It reads the session's switches,
 // keeps the session's two line flags and appends to the chunk's capture text.

@@ -29,14 +29,30 @@ void WorkingText::PutBack(std::string& block) {
   block.clear();
 }
 
-void WorkingText::KeepFrom(const char* from) {
-  const auto offset = static_cast<std::size_t>(from - text_.data());
-  if (offset != 0) {
-    const std::size_t kept = text_.size() - offset;
-    std::memmove(text_.data(), from, kept);
-    text_.resize(kept);
+void WorkingText::MoveToFront(const char* from) {
+  const std::size_t kept = text_.size() - static_cast<std::size_t>(from - text_.data());
+  std::memmove(text_.data(), from, kept);
+  text_.resize(kept);
+}
+
+void WorkingText::MakeCRLFs(const std::vector<LineEnd>& line_ends) {
+  std::size_t growth = 0;
+  for (const LineEnd& line_end : line_ends) {
+    assert(line_end.length <= kCRLF.size());
+    growth += kCRLF.size() - line_end.length;
   }
-  start_ = 0;
+  std::size_t part_end = text_.size();
+  text_.resize(text_.size() + growth);
+  char* const data = text_.data();
+  for (auto line_end = line_ends.rbegin(); line_end != line_ends.rend(); ++line_end) {
+    // The part after the line end moves as far as all line ends in front
+    // of it grow.
+    const std::size_t part = line_end->at + line_end->length;
+    if (growth != 0) std::memmove(data + part + growth, data + part, part_end - part);
+    growth -= kCRLF.size() - line_end->length;
+    std::memcpy(data + line_end->at + growth, kCRLF.data(), kCRLF.size());
+    part_end = line_end->at;
+  }
 }
 
 bool NextPromptBlock(WorkingText& text, std::string& block) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "filter/line_end.h"
 
@@ -71,14 +72,27 @@ class WorkingText {
   void PutBack(std::string& block);
 
   // Leaves in the storage only the text from `from`, a position in it, to
-  // the end; what stands at the front already is not moved.
-  void KeepFrom(const char* from);
+  // the end; what stands at the front already is not moved, as is mostly
+  // the case.
+  void KeepFrom(const char* from) {
+    if (from != text_.data()) MoveToFront(from);
+    start_ = 0;
+  }
   void KeepRest() { KeepFrom(rest().data()); }
 
-  // Makes `text` the whole text, giving the storage's old content to `text`.
-  void Swap(std::string& text) {
-    text_.swap(text);
-    start_ = 0;
+  // A line end in the text kept: where it starts, counted from the start of
+  // what is kept, and how many characters it takes (at most two; none
+  // where a line is followed by the next one right away).
+  struct LineEnd {
+    std::size_t at = 0;
+    std::size_t length = 0;
+  };
+  // KeepFrom, with each of `line_ends` (in order) made a CR LF. The text
+  // only grows, so it is moved from its end, each part once: what stands
+  // in front of the first line end moves no further than to the front.
+  void KeepFrom(const char* from, const std::vector<LineEnd>& line_ends) {
+    KeepFrom(from);
+    if (!line_ends.empty()) MakeCRLFs(line_ends);
   }
 
   // Leaves nothing.
@@ -88,6 +102,9 @@ class WorkingText {
   }
 
  private:
+  void MoveToFront(const char* from);
+  void MakeCRLFs(const std::vector<LineEnd>& line_ends);
+
   std::string& text_;
   std::size_t start_ = 0;
 };

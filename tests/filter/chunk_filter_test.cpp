@@ -222,6 +222,70 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloodsInChunks) {
   }
 }
 
+// Lines that wait after a prompt and an empty line, among them lines that
+// another cut would give otherwise: lines that end in a bare return and the
+// CR after it, which keep that CR and leave their CR LF as an empty line
+// after them whenever they are cut again, and lines that end in a bare
+// return, which take the CR of their CR LF when cut again. At the end a
+// prompt decides about them.
+struct WaitingCase {
+  std::string front;
+  std::string piece;
+};
+
+const WaitingCase kWaiting[] = {
+    {"> \r\n\r\n* x\r\0\r\n"s, "A line of room text that waits.\r\n"},
+    {"> \r\n\r\n"s, "* x\r\0\r\nroom\r\n"s},
+    {"> \r\n\r\n"s, "* \x1b[32mx\r\0\r\n\x1b[0mroom\n"s},
+    {"> \r\n\r\n"s, "* x\r\0\nroom\r\n"s},
+    {"> \r\n\r\n"s, "* x\r\0\r\n\r\nS y\r\0\r\n\r* z\r\0\n\rroom\n\r"s},
+    {"\r\n"s, "* x\r\0\r\n\r\n> \r\n\r\nroom\r\n"s},
+};
+
+// Fed in chunks, such lines are cut at most twice: what was held back before
+// a chunk is known after it, so that the chunk after that does not cut it
+// again, unless the chunk decided about it.
+TEST(FilterWorkingTextTest, KnowsEveryHeldBackLineAfterOneMoreChunk) {
+  for (const WaitingCase& waiting : kWaiting) {
+    std::string text = waiting.front;
+    while (text.size() < 600) text += waiting.piece;
+    text += "> ";
+    for (const std::size_t chunk_size : {3u, 64u, 1460u}) {
+      SessionSlot reference_slot;
+      SessionSlot slot;
+      std::string reference_held;
+      std::string held;
+      HeldBackLines known;
+      ChunkScratch scratch;
+      std::string plain;
+      for (std::size_t at = 0; at < text.size(); at += chunk_size) {
+        const std::string chunk = text.substr(at, chunk_size);
+        const Outcome expected = StepByStep(reference_held + chunk, reference_slot);
+        reference_held = expected.held;
+        reference_slot.VisibleLineSincePrompt = expected.visible;
+        reference_slot.LineSincePrompt = expected.line;
+
+        const std::size_t known_before = known.rest_offset;
+        Outcome actual;
+        held += chunk;
+        WorkingText working(held);
+        LineFilter filter(slot, actual.captured, plain, kStamp);
+        FilterWorkingText(working, filter, slot, actual.output, scratch, known);
+        actual.held = held;
+        actual.visible = slot.VisibleLineSincePrompt;
+        actual.line = slot.LineSincePrompt;
+        ASSERT_EQ(actual, expected)
+            << testing::PrintToString(waiting.piece) << " at " << at << " in " << chunk_size;
+        if (actual.output.empty()) {
+          ASSERT_GE(known.length, known_before)
+              << testing::PrintToString(waiting.piece) << " at " << at << " in " << chunk_size;
+        }
+      }
+      EXPECT_EQ(held, "");
+    }
+  }
+}
+
 TEST(FilterWorkingTextTest, ReleasesLongTailsAsTheStepByStepRoad) {
   std::string text = "> \r\n";
   while (text.size() <= kMaxHeldBackText) text += "Bob narrates 'x'\r\n\r\nroom\n";
