@@ -28,6 +28,9 @@ class ProxyProcess {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
       environment.remove(QString::fromLatin1(name));
     }
+    // The resolver sends no query at all, so that no test reaches a name
+    // server: a name that is no address fails on this machine.
+    environment.insert(QStringLiteral("RES_OPTIONS"), QStringLiteral("attempts:0"));
     process_.setProcessEnvironment(environment);
     process_.start(QStringLiteral(VESK_BINARY), QStringList{QStringLiteral("proxy")} + arguments);
   }
@@ -120,7 +123,7 @@ TEST(ProxyCommandTest, APortInUseIsOneMessageAndExitTwo) {
 }
 
 TEST(ProxyCommandTest, AnUnresolvableGameIsOneMessageAndExitTwo) {
-  // The reserved top-level name: no resolver has an answer for it.
+  // The reserved top-level name, which no resolver could answer either.
   ProxyProcess proxy({QStringLiteral("nowhere.invalid:4000"), QStringLiteral("--listen"),
                       QStringLiteral("127.0.0.1:0"), QStringLiteral("--capture-listen"),
                       QStringLiteral("127.0.0.1:0")});
