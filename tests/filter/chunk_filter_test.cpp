@@ -93,6 +93,46 @@ Outcome OnePass(const std::string& text, SessionSlot slot) {
   return outcome;
 }
 
+// The step-by-step road and the one-pass filter fed the same chunks, each
+// chunk after what that road held back itself, as sessions run them.
+class ChunkedRoads {
+ public:
+  struct Results {
+    Outcome expected;  // of the step-by-step road
+    Outcome actual;    // of the one-pass filter
+  };
+
+  Results Feed(const std::string& chunk) {
+    Results results;
+    results.expected = StepByStep(reference_held_ + chunk, reference_slot_);
+    reference_held_ = results.expected.held;
+    reference_slot_.VisibleLineSincePrompt = results.expected.visible;
+    reference_slot_.LineSincePrompt = results.expected.line;
+
+    Outcome& actual = results.actual;
+    held_ += chunk;
+    WorkingText working(held_);
+    LineFilter filter(slot_, actual.captured, plain_, kStamp);
+    FilterWorkingText(working, filter, slot_, actual.output, scratch_, known_);
+    actual.held = held_;
+    actual.visible = slot_.VisibleLineSincePrompt;
+    actual.line = slot_.LineSincePrompt;
+    return results;
+  }
+
+  const HeldBackLines& known() const { return known_; }
+  const std::string& held() const { return held_; }
+
+ private:
+  SessionSlot reference_slot_;
+  std::string reference_held_;
+  SessionSlot slot_;
+  std::string held_;
+  HeldBackLines known_;
+  ChunkScratch scratch_;
+  std::string plain_;
+};
+
 TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoad) {
   TestRandom random(12345);
   for (int round = 0; round < 4000; ++round) {
@@ -111,31 +151,12 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoad) {
 TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
   TestRandom random(777);
   for (int round = 0; round < 1500; ++round) {
-    SessionSlot reference_slot;
-    SessionSlot slot;
-    std::string reference_held;
-    std::string held;
-    HeldBackLines known;
-    ChunkScratch scratch;
-    std::string plain;
+    ChunkedRoads roads;
     for (int chunk_number = 0; chunk_number < 6; ++chunk_number) {
       std::string chunk;
       const std::size_t pieces = random.Next() % 12;
       for (std::size_t i = 0; i < pieces; ++i) chunk += kPieces[random.Next() % kPieces.size()];
-
-      const Outcome expected = StepByStep(reference_held + chunk, reference_slot);
-      reference_held = expected.held;
-      reference_slot.VisibleLineSincePrompt = expected.visible;
-      reference_slot.LineSincePrompt = expected.line;
-
-      Outcome actual;
-      held += chunk;
-      WorkingText working(held);
-      LineFilter filter(slot, actual.captured, plain, kStamp);
-      FilterWorkingText(working, filter, slot, actual.output, scratch, known);
-      actual.held = held;
-      actual.visible = slot.VisibleLineSincePrompt;
-      actual.line = slot.LineSincePrompt;
+      const auto [expected, actual] = roads.Feed(chunk);
       ASSERT_EQ(actual, expected) << testing::PrintToString(chunk);
     }
   }
@@ -193,28 +214,9 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloodsInChunks) {
     for (int i = 0; i < 60; ++i) text += flood.piece;
     text += flood.end;
     for (std::size_t chunk_size = 1; chunk_size <= 17; ++chunk_size) {
-      SessionSlot reference_slot;
-      SessionSlot slot;
-      std::string reference_held;
-      std::string held;
-      HeldBackLines known;
-      ChunkScratch scratch;
-      std::string plain;
+      ChunkedRoads roads;
       for (std::size_t at = 0; at < text.size(); at += chunk_size) {
-        const std::string chunk = text.substr(at, chunk_size);
-        const Outcome expected = StepByStep(reference_held + chunk, reference_slot);
-        reference_held = expected.held;
-        reference_slot.VisibleLineSincePrompt = expected.visible;
-        reference_slot.LineSincePrompt = expected.line;
-
-        Outcome actual;
-        held += chunk;
-        WorkingText working(held);
-        LineFilter filter(slot, actual.captured, plain, kStamp);
-        FilterWorkingText(working, filter, slot, actual.output, scratch, known);
-        actual.held = held;
-        actual.visible = slot.VisibleLineSincePrompt;
-        actual.line = slot.LineSincePrompt;
+        const auto [expected, actual] = roads.Feed(text.substr(at, chunk_size));
         ASSERT_EQ(actual, expected)
             << testing::PrintToString(text) << " at " << at << " in " << chunk_size;
       }
@@ -251,37 +253,18 @@ TEST(FilterWorkingTextTest, KnowsEveryHeldBackLineAfterOneMoreChunk) {
     while (text.size() < 600) text += waiting.piece;
     text += "> ";
     for (const std::size_t chunk_size : {3u, 64u, 1460u}) {
-      SessionSlot reference_slot;
-      SessionSlot slot;
-      std::string reference_held;
-      std::string held;
-      HeldBackLines known;
-      ChunkScratch scratch;
-      std::string plain;
+      ChunkedRoads roads;
       for (std::size_t at = 0; at < text.size(); at += chunk_size) {
-        const std::string chunk = text.substr(at, chunk_size);
-        const Outcome expected = StepByStep(reference_held + chunk, reference_slot);
-        reference_held = expected.held;
-        reference_slot.VisibleLineSincePrompt = expected.visible;
-        reference_slot.LineSincePrompt = expected.line;
-
-        const std::size_t known_before = known.rest_offset;
-        Outcome actual;
-        held += chunk;
-        WorkingText working(held);
-        LineFilter filter(slot, actual.captured, plain, kStamp);
-        FilterWorkingText(working, filter, slot, actual.output, scratch, known);
-        actual.held = held;
-        actual.visible = slot.VisibleLineSincePrompt;
-        actual.line = slot.LineSincePrompt;
+        const std::size_t known_before = roads.known().rest_offset;
+        const auto [expected, actual] = roads.Feed(text.substr(at, chunk_size));
         ASSERT_EQ(actual, expected)
             << testing::PrintToString(waiting.piece) << " at " << at << " in " << chunk_size;
         if (actual.output.empty()) {
-          ASSERT_GE(known.length, known_before)
+          ASSERT_GE(roads.known().length, known_before)
               << testing::PrintToString(waiting.piece) << " at " << at << " in " << chunk_size;
         }
       }
-      EXPECT_EQ(held, "");
+      EXPECT_EQ(roads.held(), "");
     }
   }
 }
