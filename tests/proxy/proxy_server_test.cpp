@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "deflated.h"
 #include "filter/chunk_filter.h"
 #include "host/memory_settings_store.h"
 #include "loopback_client.h"
@@ -520,20 +520,6 @@ TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
     return host_->session_count() == 2 &&
            game_.peer(2).socket->state() == QAbstractSocket::UnconnectedState;
   }));
-}
-
-std::string Deflated(const std::string& text) {
-  z_stream stream{};
-  deflateInit(&stream, Z_DEFAULT_COMPRESSION);
-  std::string out(text.size() + 256, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_SYNC_FLUSH);
-  out.resize(out.size() - stream.avail_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 TEST_F(ProxyServerTest, InflatesTheGamesCompressionAndEndsABrokenStreamClearly) {

@@ -4,12 +4,12 @@
 #include "proxy/telnet_relay.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "deflated.h"
 #include "filter/chunk_filter.h"
 #include "support/plugin_harness.h"
 #include "support/test_random.h"
@@ -157,20 +157,6 @@ TEST(TelnetRelayFilterTest, EchoCommandsReachTheFilterInItsText) {
   EXPECT_FALSE(plugin.slot().EchoOff);
 }
 
-std::string Deflate(const std::string& text, bool finish) {
-  z_stream stream{};
-  deflateInit(&stream, Z_DEFAULT_COMPRESSION);
-  std::string out(text.size() + 256, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, finish ? Z_FINISH : Z_SYNC_FLUSH);
-  out.resize(out.size() - stream.avail_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 const std::string kWillCompress = "\xFF\xFB\x56";
 const std::string kDoCompress = "\xFF\xFD\x56";
 const std::string kStartCompress = "\xFF\xFA\x56\xFF\xF0";
@@ -181,7 +167,7 @@ TEST(TelnetRelayCompressionTest, InflatesAStreamThatStartsMidChunk) {
   relay.FromServer(kWillCompress);
   EXPECT_EQ(relay.server_output(), kDoCompress);
   EXPECT_EQ(relay.client_output(), "");
-  const std::string compressed = Deflate("b\r\nAnn chats 'hi'\r\n> " + kGa, false);
+  const std::string compressed = Deflated("b\r\nAnn chats 'hi'\r\n> " + kGa);
   const std::string stream = "> a\r\n" + kStartCompress + compressed;
   // Cut anywhere, the compressed part included.
   for (std::size_t split = 1; split < stream.size(); split += 3) {

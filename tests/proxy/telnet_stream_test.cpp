@@ -4,11 +4,12 @@
 #include "proxy/telnet_stream.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "deflated.h"
 
 namespace vesk {
 namespace {
@@ -78,20 +79,6 @@ std::vector<std::string> StreamEvents(const std::string& stream,
   }
   parser.Receive(std::string_view(stream).substr(from));
   return log.lines();
-}
-
-std::string Deflated(const std::string& text) {
-  z_stream stream{};
-  deflateInit(&stream, Z_DEFAULT_COMPRESSION);
-  std::string out(text.size() + 256, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_SYNC_FLUSH);
-  out.resize(out.size() - stream.avail_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 struct StreamCase {
