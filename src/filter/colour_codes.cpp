@@ -9,6 +9,15 @@ namespace vesk {
 
 namespace {
 
+// The length of the short colour sequence that starts at `at`, an ESC; 0 when none starts there.
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const std::size_t size = text.size();
+  if (at + 1 >= size || text[at + 1] != '[') return 0;
+  if (at + 3 < size && text[at + 3] == 'm') return 4;
+  if (at + 4 < size && text[at + 4] == 'm') return 5;
+  return 0;
+}
+
 // Writes `text` without its short colour sequences to `out`, which has room
 // for all of `text`, and returns the length written. 16 characters at a time
 // are copied and searched for an ESC; as the output never runs ahead of the
@@ -40,33 +49,15 @@ std::size_t StripInto(std::string_view text, char* out) {
       i = esc;
       if (i == size) break;
     }
-    // An ESC at i.
-    if (i + 1 < size && data[i + 1] == '[') {
-      if (i + 3 < size && data[i + 3] == 'm') {
-        i += 4;
-      } else if (i + 4 < size && data[i + 4] == 'm') {
-        i += 5;
-      } else {
-        *put++ = kESC;
-        *put++ = '[';
-        i += 2;
-      }
+    // An ESC at i: a sequence is left out, any other ESC stays.
+    if (const std::size_t length = SequenceLength(text, i); length != 0) {
+      i += length;
     } else {
       *put++ = kESC;
       ++i;
     }
   }
   return static_cast<std::size_t>(put - out);
-}
-
-// The length of the colour sequence that starts at `at`, an ESC, as
-// StripInto takes it; 0 when none starts there.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-  const std::size_t size = text.size();
-  if (at + 1 >= size || text[at + 1] != '[') return 0;
-  if (at + 3 < size && text[at + 3] == 'm') return 4;
-  if (at + 4 < size && text[at + 4] == 'm') return 5;
-  return 0;
 }
 
 // Where the colour sequences that follow one another from `from` on end:
