@@ -1,10 +1,14 @@
 #include "app/chunk_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "app/input_error.h"
 
@@ -15,13 +19,94 @@ namespace {
 // it and the copies out of it into chunks.
 constexpr std::size_t kBlock = std::size_t{1} << 17;
 
+// Reads one block into `block`: the characters read (0 at the end), or -1
+// with errno set.
+ssize_t ReadBlock(int descriptor, std::vector<char>& block) {
+  for (;;) {
+    const ssize_t got = ::read(descriptor, block.data(), block.size());
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool IsRegularFile(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
+
+// Reads the block after the one being handed out on a thread of its own, so
+// that the system's copying of the log overlaps the filtering. Only for a
+// regular file, whose reads never wait for a peer: the reader can always be
+// joined, also when the replay ends early.
+class ChunkReader::ReadAhead {
+ public:
+  ReadAhead(int descriptor, std::size_t block_size)
+      : descriptor_(descriptor), next_(block_size), thread_([this] { Run(); }) {}
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+  ~ReadAhead() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+
+  // Swaps the block read ahead into `block` and starts the next read: what
+  // ReadBlock returned for it, with errno set for -1.
+  ssize_t Take(std::vector<char>& block) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return ready_; });
+    const ssize_t got = got_;
+    const int error = error_;
+    block.swap(next_);
+    // After the end or a failure nothing more is read.
+    ready_ = got <= 0;
+    lock.unlock();
+    changed_.notify_one();
+    errno = error;
+    return got;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return !ready_ || stop_; });
+      if (stop_) return;
+      lock.unlock();
+      const ssize_t got = ReadBlock(descriptor_, next_);
+      const int error = errno;
+      lock.lock();
+      got_ = got;
+      error_ = error;
+      ready_ = true;
+      changed_.notify_one();
+    }
+  }
+
+  const int descriptor_;
+  std::mutex mutex_;
+  std::condition_variable changed_;  // a block is read, taken, or the end
+  std::vector<char> next_;           // the reader's while it is not ready
+  ssize_t got_ = 0;
+  int error_ = 0;
+  bool ready_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last, so that it starts with everything above made
+};
 
 ChunkReader::ChunkReader(int descriptor, std::string name, std::size_t chunk_size)
     : descriptor_(descriptor),
       name_(std::move(name)),
       chunk_size_(chunk_size),
-      block_(std::max(chunk_size, kBlock)) {}
+      block_(std::max(chunk_size, kBlock)),
+      read_ahead_(IsRegularFile(descriptor) ? std::make_unique<ReadAhead>(descriptor, block_.size())
+                                            : nullptr) {}
+
+ChunkReader::~ChunkReader() = default;
 
 bool ChunkReader::Next(std::string& chunk) {
   chunk.clear();
@@ -35,14 +120,11 @@ bool ChunkReader::Next(std::string& chunk) {
 }
 
 bool ChunkReader::Refill() {
-  for (;;) {
-    const ssize_t got = ::read(descriptor_, block_.data(), block_.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw InputError(name_ + ": cannot read: " + std::strerror(errno));
-    at_ = 0;
-    end_ = static_cast<std::size_t>(got);
-    return got > 0;
-  }
+  const ssize_t got = read_ahead_ ? read_ahead_->Take(block_) : ReadBlock(descriptor_, block_);
+  if (got < 0) throw InputError(name_ + ": cannot read: " + std::strerror(errno));
+  at_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  return got > 0;
 }
 
 LogFile& LogFile::operator=(LogFile&& other) noexcept {

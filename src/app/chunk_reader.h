@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +16,17 @@ class ChunkReader {
   // Reads from `descriptor`, which it does not own; `name` names the log in
   // messages.
   ChunkReader(int descriptor, std::string name, std::size_t chunk_size);
+  ChunkReader(const ChunkReader&) = delete;
+  ChunkReader& operator=(const ChunkReader&) = delete;
+  ~ChunkReader();
 
   // The next `chunk_size` bytes (fewer only at the end) into `chunk`; false
   // at the end of the log. Throws InputError when it cannot be read.
   bool Next(std::string& chunk);
 
  private:
+  class ReadAhead;
+
   bool Refill();
 
   int descriptor_;
@@ -29,6 +35,7 @@ class ChunkReader {
   std::vector<char> block_;
   std::size_t at_ = 0;
   std::size_t end_ = 0;
+  std::unique_ptr<ReadAhead> read_ahead_;  // for a regular file only
 };
 
 // An open file descriptor, closed when it goes; -1 for none.

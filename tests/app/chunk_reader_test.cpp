@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -50,17 +51,40 @@ INSTANTIATE_TEST_SUITE_P(Table, ChunkReaderTest,
                                            ChunkingCase{300001, 1}, ChunkingCase{300001, 200000},
                                            ChunkingCase{131072, 131072}));
 
-TEST(ChunkReaderFailureTest, AReadThatFailsNamesTheLog) {
-  const int write_only = ::open("/dev/null", O_WRONLY);
-  ChunkReader reader(write_only, "standard input", 1460);
+// A pipe is read directly, without reading ahead.
+TEST(ChunkReaderTest, ReadsAPipeToItsEnd) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string log(5000, 'x');
+  ASSERT_EQ(::write(ends[1], log.data(), log.size()), static_cast<ssize_t>(log.size()));
+  ::close(ends[1]);
+  const LogFile read_end(ends[0]);
+  ChunkReader reader(read_end.descriptor(), "standard input", 1460);
   std::string chunk;
-  try {
-    reader.Next(chunk);
-    FAIL() << "read";
-  } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()), "standard input: cannot read: Bad file descriptor");
+  std::string read;
+  while (reader.Next(chunk)) read += chunk;
+  EXPECT_EQ(read, log);
+}
+
+// Whether the file is read ahead (a regular file) or directly (a device),
+// the failure reaches the caller with the log's name.
+TEST(ChunkReaderFailureTest, AReadThatFailsNamesTheLog) {
+  TempDirectory folder;
+  WriteWholeFile(folder.path() / "game.log", "some text\r\n");
+  for (const std::string& path :
+       {(folder.path() / "game.log").string(), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    const LogFile write_only(::open(path.c_str(), O_WRONLY));
+    ASSERT_GE(write_only.descriptor(), 0);
+    ChunkReader reader(write_only.descriptor(), "standard input", 1460);
+    std::string chunk;
+    try {
+      reader.Next(chunk);
+      ADD_FAILURE() << "read";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(std::string(error.what()), "standard input: cannot read: Bad file descriptor");
+    }
   }
-  ::close(write_only);
 }
 
 }  // namespace
