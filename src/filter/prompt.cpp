@@ -204,17 +204,18 @@ std::size_t PromptLength(std::string_view text) {
 }
 
 std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return) {
-  if (StartsWithStatusPrompt(text)) {
-    if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
-    const std::size_t end = StatusEndPosition(text);
-    return end > 0 ? end + 2 : 0;
+  // A passphrase prompt holds no CR, so it and a bare-return mark exclude
+  // each other, and the mark, which needs a search, can be looked for last.
+  if (!holds_bare_return || (text.size() >= 2 && MayStartPrompt(text[0], text[1]))) {
+    if (StartsWithStatusPrompt(text)) {
+      if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
+      const std::size_t end = StatusEndPosition(text);
+      return end > 0 ? end + 2 : 0;
+    }
+    if (text.starts_with("> ") || text.starts_with("] ")) return 2;
+    if (text == kNewPassphrase || text == kRetypePassphrase) return text.size();
   }
-  if (text.starts_with("> ") || text.starts_with("] ")) return 2;
-  if (holds_bare_return) {
-    if (const std::size_t end = BareReturnMarkEnd(text); end > 0) return end;
-  }
-  if (text == kNewPassphrase || text == kRetypePassphrase) return text.size();
-  return 0;
+  return holds_bare_return ? BareReturnMarkEnd(text) : 0;
 }
 
 }  // namespace vesk

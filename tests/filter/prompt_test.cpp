@@ -216,5 +216,31 @@ TEST(PromptLengthTest, AgreesWithTheLongWayOnRandomTexts) {
   }
 }
 
+// Every pair of first characters, followed by each text that completes a
+// prompt of some kind: the pair alone must not turn away any prompt.
+TEST(PromptLengthTest, TheFirstTwoCharactersTurnAwayNoPrompt) {
+  const std::vector<std::string> tails = {"",
+                                          " > ",
+                                          "P: > ",
+                                          ": > ",
+                                          "V: > ",
+                                          "5 > ",
+                                          kPager.substr(1),
+                                          "ease retype passphrase: ",
+                                          "\x01 Enter a new passphrase: "};
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      for (const std::string& tail : tails) {
+        const std::string text =
+            std::string{static_cast<char>(first), static_cast<char>(second)} + tail;
+        const std::size_t expected = PromptLengthTheLongWay(text);
+        const bool holds_bare_return = text.find("\r\0"s) != std::string::npos;
+        ASSERT_EQ(PromptLength(text, holds_bare_return), expected) << testing::PrintToString(text);
+        ASSERT_EQ(PromptLength(text, true), expected) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vesk
