@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "host/window_log.h"
 #include "plugin/platform_error.h"
@@ -106,9 +107,13 @@ class StreamingApplication final : public HostApplication {
   std::unique_ptr<HostSession> CurrentSession() override { return Wrap(inner_->CurrentSession()); }
   std::unique_ptr<HostSession> Window(const std::string& name) override {
     host_.OpenWindow(name);
-    auto [found, added] = windows_.try_emplace(name);
-    if (added) found->second.target = CallTarget::Window(name);
-    return std::make_unique<StreamingSession>(host_, nullptr, found->second, sink_, warn_);
+    // The plugin asks for the same window with every chunk.
+    if (last_window_ == nullptr || last_window_->first != name) {
+      auto [found, added] = windows_.try_emplace(name);
+      if (added) found->second.target = CallTarget::Window(name);
+      last_window_ = &*found;
+    }
+    return std::make_unique<StreamingSession>(host_, nullptr, last_window_->second, sink_, warn_);
   }
   std::int32_t SessionID(std::int32_t handle) override { return inner_->SessionID(handle); }
 
@@ -127,6 +132,7 @@ class StreamingApplication final : public HostApplication {
   HostWarningSink warn_;
   // Never erased from, as the wrappers refer to them.
   std::map<std::string, PaneView> windows_;
+  std::pair<const std::string, PaneView>* last_window_ = nullptr;
   std::map<std::int32_t, PaneView> sessions_;
 };
 
