@@ -108,9 +108,9 @@ bool HoldsBareReturn(std::string_view text) {
   return false;
 }
 
-}  // namespace
-
-bool StartsWithStatusPrompt(std::string_view text) {
+// The rule of StartsWithStatusPrompt, inline so that PromptLengthSlow, which
+// asks it of every line that may start a prompt, makes no call for it.
+inline bool StartsWithStatusMarker(std::string_view text) {
   if (text.empty()) return false;
   switch (text.front()) {
     case '*':
@@ -166,6 +166,10 @@ bool StartsWithStatusPrompt(std::string_view text) {
   }
 }
 
+}  // namespace
+
+bool StartsWithStatusPrompt(std::string_view text) { return StartsWithStatusMarker(text); }
+
 std::size_t BareReturnMarkEnd(std::string_view text) {
   // Of the six marks, the one that starts first also ends first: two marks
   // cannot start at the same CR, and the next CR NUL starts two characters
@@ -207,7 +211,7 @@ std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return) {
   // A passphrase prompt holds no CR, so it and a bare-return mark exclude
   // each other, and the mark, which needs a search, can be looked for last.
   if (!holds_bare_return || (text.size() >= 2 && MayStartPrompt(text[0], text[1]))) {
-    if (StartsWithStatusPrompt(text)) {
+    if (StartsWithStatusMarker(text)) {
       if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
       const std::size_t end = StatusEndPosition(text);
       return end > 0 ? end + 2 : 0;
