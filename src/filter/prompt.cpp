@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "filter/byte_scan.h"
 #include "filter/line_end.h"
 
 namespace vesk {
@@ -82,16 +83,36 @@ bool IsCanonicalNumber(std::string_view span) {
 
 // PositionOf (text, " > "): the first ">" with a blank on each side, found
 // by its ">", which a status prompt holds once, where its blanks are many.
+// The places of a ">" are looked at 16 at a time.
 std::size_t StatusEndPosition(std::string_view text) {
+  using byte_scan::kBlock;
   const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* at = begin + 1;  // the ">" of a first " > " stands second at the earliest
-  while (at + 1 < end) {
-    const void* found = std::memchr(at, '>', static_cast<std::size_t>(end - 1 - at));
-    if (found == nullptr) return 0;
-    const char* const arrow = static_cast<const char*>(found);
-    if (arrow[-1] == ' ' && arrow[1] == ' ') return static_cast<std::size_t>(arrow - begin);
-    at = arrow + 1;
+  const std::size_t size = text.size();
+  // The place of the first ">" of `found` (bit i for place at + i) between
+  // two blanks, or 0.
+  const auto first_between_blanks = [begin](std::size_t at, unsigned found) -> std::size_t {
+    for (; found != 0; found &= found - 1) {
+      const std::size_t place = at + byte_scan::FirstOf(found);
+      if (begin[place - 1] == ' ' && begin[place + 1] == ' ') return place;
+    }
+    return 0;
+  };
+  // The ">" stands at 1 at the earliest and one before the end at the latest.
+  std::size_t at = 1;
+  for (; at + kBlock < size; at += kBlock) {
+    const unsigned found = byte_scan::Matches(begin + at, '>');
+    if (const std::size_t place = found != 0 ? first_between_blanks(at, found) : 0) return place;
+  }
+  if (size > kBlock + 1) {
+    // The last places, in a block that ends one before the text's end, less
+    // those seen.
+    const std::size_t last = size - kBlock - 1;
+    const unsigned found = byte_scan::Matches(begin + last, '>') &
+                           ~byte_scan::Below(~0u, static_cast<unsigned>(at - last));
+    return first_between_blanks(last, found);
+  }
+  for (; at + 1 < size; ++at) {
+    if (begin[at] == '>' && begin[at - 1] == ' ' && begin[at + 1] == ' ') return at;
   }
   return 0;
 }

@@ -216,6 +216,24 @@ TEST(PromptLengthTest, AgreesWithTheLongWayOnRandomTexts) {
   }
 }
 
+// A status prompt's " > " at every place of texts of many lengths, behind
+// ">" and blanks that are not one, so that the search meets it in each part
+// of a block of 16 and in the text's last characters.
+TEST(PromptLengthTest, FindsTheEndOfAStatusPromptAtEveryPlace) {
+  for (std::size_t size = 2; size <= 70; ++size) {
+    for (std::size_t place = 2; place + 1 < size; ++place) {
+      for (const char decoy : {'x', '>', ' '}) {
+        std::string text(size, decoy);
+        text[0] = '*';
+        text[1] = ' ';
+        for (std::size_t i = 3; i + 1 < place; i += 3) text[i] = 'x';  // no " > " in front
+        text.replace(place - 1, 3, " > ");
+        ASSERT_EQ(PromptLength(text), PromptLengthTheLongWay(text)) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
 // Every pair of first characters, followed by each text that completes a
 // prompt of some kind: the pair alone must not turn away any prompt.
 TEST(PromptLengthTest, TheFirstTwoCharactersTurnAwayNoPrompt) {
