@@ -229,8 +229,11 @@ std::size_t PromptLength(std::string_view text) {
 }
 
 std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return) {
-  // A passphrase prompt holds no CR, so it and a bare-return mark exclude
-  // each other, and the mark, which needs a search, can be looked for last.
+  // The first two characters turn away most texts; a caller that promises no
+  // bare return has looked at them already (and the rules below would give
+  // the same answer). A passphrase prompt holds no CR, so it and a
+  // bare-return mark exclude each other, and the mark, which needs a search,
+  // can be looked for last.
   if (!holds_bare_return || (text.size() >= 2 && MayStartPrompt(text[0], text[1]))) {
     if (StartsWithStatusMarker(text)) {
       if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();

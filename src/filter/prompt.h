@@ -75,7 +75,7 @@ constexpr bool MayStartPrompt(char first, char second) {
   return row != 0 && kPromptStarts.follows[row][static_cast<unsigned char>(second)];
 }
 
-// The part of PromptLength that looks further than the first character.
+// The part of PromptLength that looks further than the first characters.
 std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return);
 
 // The same for a text of which the caller knows whether it may hold the
