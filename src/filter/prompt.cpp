@@ -129,6 +129,14 @@ bool HoldsBareReturn(std::string_view text) {
   return false;
 }
 
+// Whether the pager prompt follows the marker that `text` starts with. Most
+// status prompts are long enough to hold it, and differ from it in the
+// first character after the marker's blank: that one is looked at first.
+bool StartsWithPager(std::string_view text) {
+  return text.size() > kPagerText.size() && text[2] == kPagerText[1] &&
+         text.substr(1, kPagerText.size()) == kPagerText;
+}
+
 // The rule of StartsWithStatusPrompt, inline so that PromptLengthSlow, which
 // asks it of every line that may start a prompt, makes no call for it.
 inline bool StartsWithStatusMarker(std::string_view text) {
@@ -236,7 +244,7 @@ std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return) {
   // can be looked for last.
   if (!holds_bare_return || (text.size() >= 2 && MayStartPrompt(text[0], text[1]))) {
     if (StartsWithStatusMarker(text)) {
-      if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
+      if (StartsWithPager(text)) return 1 + kPagerText.size();
       const std::size_t end = StatusEndPosition(text);
       return end > 0 ? end + 2 : 0;
     }
