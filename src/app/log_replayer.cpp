@@ -177,12 +177,10 @@ class LogReplay {
     // The host shows each text as a line of its own.
     const std::string_view line_end = text.ends_with('\n') ? "" : "\r\n";
     if (target.is_window) {
-      capture_.Write(text);
-      capture_.Write(line_end);
+      capture_.Write(text, line_end);
       if (count_lines_) summary_.lines_captured += CountLines(text);
     } else {
-      output_.Write(text);
-      output_.Write(line_end);
+      output_.Write(text, line_end);
     }
   }
 

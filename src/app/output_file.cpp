@@ -244,6 +244,15 @@ void OutputFile::Write(std::string_view text) {
   buffer_.append(text);
 }
 
+void OutputFile::Write(std::string_view text, std::string_view end) {
+  if (buffer_.size() + text.size() + end.size() > kBlock) {
+    Write(text);
+    Write(end);
+    return;
+  }
+  buffer_.append(text).append(end);
+}
+
 void OutputFile::HandOff() {
   if (buffer_.empty()) return;
   if (!writer_) writer_ = std::make_unique<BlockWriter>(descriptor_);

@@ -43,6 +43,9 @@ class OutputFile {
   // Each throws OutputClosed when the reader of a pipe has gone, and
   // OutputError naming the output for any other failure.
   void Write(std::string_view text);
+  // Write(text), then Write(end), with one look at the buffer when both fit:
+  // a shown text and its line end come together.
+  void Write(std::string_view text, std::string_view end);
   // Hands what is buffered to the system now.
   void Flush();
   // Flushes, and for a replacement closes the temporary file and renames it

@@ -1,8 +1,11 @@
 #include "app/streaming_host.h"
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "host/window_log.h"
 #include "plugin/platform_error.h"
@@ -21,6 +24,17 @@ struct PaneView {
 
 class StreamingSession final : public HostSession {
  public:
+  // The plugin asks for its capture window with every chunk and lets the
+  // object go at once, so the storage of the one let go last is kept for
+  // the next instead of going back to the heap and coming out again.
+  static void* operator new(std::size_t size) {
+    if (void* kept = spare_.exchange(nullptr)) return kept;
+    return ::operator new(size);
+  }
+  static void operator delete(void* storage) noexcept {
+    if (void* displaced = spare_.exchange(storage)) ::operator delete(displaced);
+  }
+
   // `inner` is the host's own object, or null for a window, whose object is
   // made only when a call other than ShowText needs it: the plugin shows text
   // in its capture window with every chunk, and does nothing else there.
@@ -89,6 +103,8 @@ class StreamingSession final : public HostSession {
   const ShowTextSink& sink_;
   const HostWarningSink& warn_;
   std::optional<std::filesystem::path>& log_file_;
+  // Atomic, as replays may run on several threads at once.
+  static inline std::atomic<void*> spare_ = nullptr;
 };
 
 class StreamingApplication final : public HostApplication {
@@ -106,9 +122,13 @@ class StreamingApplication final : public HostApplication {
   std::unique_ptr<HostSession> CurrentSession() override { return Wrap(inner_->CurrentSession()); }
   std::unique_ptr<HostSession> Window(const std::string& name) override {
     host_.OpenWindow(name);
-    auto [found, added] = windows_.try_emplace(name);
-    if (added) found->second.target = CallTarget::Window(name);
-    return std::make_unique<StreamingSession>(host_, nullptr, found->second, sink_, warn_);
+    // The plugin asks for the same window with every chunk.
+    if (last_window_ == nullptr || last_window_->first != name) {
+      auto [found, added] = windows_.try_emplace(name);
+      if (added) found->second.target = CallTarget::Window(name);
+      last_window_ = &*found;
+    }
+    return std::make_unique<StreamingSession>(host_, nullptr, last_window_->second, sink_, warn_);
   }
   std::int32_t SessionID(std::int32_t handle) override { return inner_->SessionID(handle); }
 
@@ -127,6 +147,7 @@ class StreamingApplication final : public HostApplication {
   HostWarningSink warn_;
   // Never erased from, as the wrappers refer to them.
   std::map<std::string, PaneView> windows_;
+  std::pair<const std::string, PaneView>* last_window_ = nullptr;
   std::map<std::int32_t, PaneView> sessions_;
 };
 

@@ -13,11 +13,13 @@
 namespace vesk {
 
 struct FilterBuffers {
-  ChunkScratch blocks;   // the pass's own storage
-  std::string output;    // what the host will show
-  std::string captured;  // what goes to the capture window
-  std::string plain;     // one line without its colour sequences
-  std::string shown;     // the capture window's text as it is shown
+  ChunkScratch blocks;  // the pass's own storage
+  std::string output;   // what the host will show
+  // What goes to the capture window: the colour reset that starts each
+  // write, then the captured lines, gathered behind it so that the write
+  // needs no copy.
+  std::string captured;
+  std::string plain;  // one line without its colour sequences
 };
 
 }  // namespace vesk

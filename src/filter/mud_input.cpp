@@ -46,13 +46,13 @@ void VeskPlugin::FilterChunk(SlotIndex index, std::string& chunk) {
   std::string& captured = buffers_.captured;
   output.clear();
   output.reserve(held.size());  // the output is seldom longer than its input
-  captured.clear();
+  captured.assign(kColourReset);
   try {
     WorkingText working(held);
     LineFilter filter(session, captured, buffers_.plain, time_stamp_);
     FilterWorkingText(working, filter, session, output, buffers_.blocks,
                       held_back_lines_[static_cast<std::size_t>(index)]);
-    if (!captured.empty()) {
+    if (captured.size() > kColourReset.size()) {
       captured.resize(captured.size() - 2);  // the last line's CR LF
       SendToCaptureWindow(captured);
     }
@@ -65,10 +65,8 @@ void VeskPlugin::FilterChunk(SlotIndex index, std::string& chunk) {
   chunk.swap(output);
 }
 
-void VeskPlugin::SendToCaptureWindow(const std::string& text) {
+void VeskPlugin::SendToCaptureWindow(const std::string& shown) {
   std::unique_ptr<HostSession> window = host_->Window(std::string(kCaptureWindowName));
-  std::string& shown = buffers_.shown;
-  shown.assign(kColourReset).append(text);
   window->ShowText(shown, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "filter/byte_scan.h"
 #include "filter/line_end.h"
 
 namespace vesk {
@@ -82,16 +83,36 @@ bool IsCanonicalNumber(std::string_view span) {
 
 // PositionOf (text, " > "): the first ">" with a blank on each side, found
 // by its ">", which a status prompt holds once, where its blanks are many.
+// The places of a ">" are looked at 16 at a time.
 std::size_t StatusEndPosition(std::string_view text) {
+  using byte_scan::kBlock;
   const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* at = begin + 1;  // the ">" of a first " > " stands second at the earliest
-  while (at + 1 < end) {
-    const void* found = std::memchr(at, '>', static_cast<std::size_t>(end - 1 - at));
-    if (found == nullptr) return 0;
-    const char* const arrow = static_cast<const char*>(found);
-    if (arrow[-1] == ' ' && arrow[1] == ' ') return static_cast<std::size_t>(arrow - begin);
-    at = arrow + 1;
+  const std::size_t size = text.size();
+  // The place of the first ">" of `found` (bit i for place at + i) between
+  // two blanks, or 0.
+  const auto first_between_blanks = [begin](std::size_t at, unsigned found) -> std::size_t {
+    for (; found != 0; found &= found - 1) {
+      const std::size_t place = at + byte_scan::FirstOf(found);
+      if (begin[place - 1] == ' ' && begin[place + 1] == ' ') return place;
+    }
+    return 0;
+  };
+  // The ">" stands at 1 at the earliest and one before the end at the latest.
+  std::size_t at = 1;
+  for (; at + kBlock < size; at += kBlock) {
+    const unsigned found = byte_scan::Matches(begin + at, '>');
+    if (const std::size_t place = found != 0 ? first_between_blanks(at, found) : 0) return place;
+  }
+  if (size > kBlock + 1) {
+    // The last places, in a block that ends one before the text's end, less
+    // those seen.
+    const std::size_t last = size - kBlock - 1;
+    const unsigned found = byte_scan::Matches(begin + last, '>') &
+                           ~byte_scan::Below(~0u, static_cast<unsigned>(at - last));
+    return first_between_blanks(last, found);
+  }
+  for (; at + 1 < size; ++at) {
+    if (begin[at] == '>' && begin[at - 1] == ' ' && begin[at + 1] == ' ') return at;
   }
   return 0;
 }
@@ -108,9 +129,17 @@ bool HoldsBareReturn(std::string_view text) {
   return false;
 }
 
-}  // namespace
+// Whether the pager prompt follows the marker that `text` starts with. Most
+// status prompts are long enough to hold it, and differ from it in the
+// first character after the marker's blank: that one is looked at first.
+bool StartsWithPager(std::string_view text) {
+  return text.size() > kPagerText.size() && text[2] == kPagerText[1] &&
+         text.substr(1, kPagerText.size()) == kPagerText;
+}
 
-bool StartsWithStatusPrompt(std::string_view text) {
+// The rule of StartsWithStatusPrompt, inline so that PromptLengthSlow, which
+// asks it of every line that may start a prompt, makes no call for it.
+inline bool StartsWithStatusMarker(std::string_view text) {
   if (text.empty()) return false;
   switch (text.front()) {
     case '*':
@@ -166,6 +195,10 @@ bool StartsWithStatusPrompt(std::string_view text) {
   }
 }
 
+}  // namespace
+
+bool StartsWithStatusPrompt(std::string_view text) { return StartsWithStatusMarker(text); }
+
 std::size_t BareReturnMarkEnd(std::string_view text) {
   // Of the six marks, the one that starts first also ends first: two marks
   // cannot start at the same CR, and the next CR NUL starts two characters
@@ -204,17 +237,21 @@ std::size_t PromptLength(std::string_view text) {
 }
 
 std::size_t PromptLengthSlow(std::string_view text, bool holds_bare_return) {
-  if (StartsWithStatusPrompt(text)) {
-    if (text.substr(1).starts_with(kPagerText)) return 1 + kPagerText.size();
-    const std::size_t end = StatusEndPosition(text);
-    return end > 0 ? end + 2 : 0;
+  // The first two characters turn away most texts; a caller that promises no
+  // bare return has looked at them already (and the rules below would give
+  // the same answer). A passphrase prompt holds no CR, so it and a
+  // bare-return mark exclude each other, and the mark, which needs a search,
+  // can be looked for last.
+  if (!holds_bare_return || (text.size() >= 2 && MayStartPrompt(text[0], text[1]))) {
+    if (StartsWithStatusMarker(text)) {
+      if (StartsWithPager(text)) return 1 + kPagerText.size();
+      const std::size_t end = StatusEndPosition(text);
+      return end > 0 ? end + 2 : 0;
+    }
+    if (text.starts_with("> ") || text.starts_with("] ")) return 2;
+    if (text == kNewPassphrase || text == kRetypePassphrase) return text.size();
   }
-  if (text.starts_with("> ") || text.starts_with("] ")) return 2;
-  if (holds_bare_return) {
-    if (const std::size_t end = BareReturnMarkEnd(text); end > 0) return end;
-  }
-  if (text == kNewPassphrase || text == kRetypePassphrase) return text.size();
-  return 0;
+  return holds_bare_return ? BareReturnMarkEnd(text) : 0;
 }
 
 }  // namespace vesk

@@ -78,8 +78,12 @@ PaneState& SimHost::PaneOf(const CallTarget& target) {
 }
 
 PaneState& SimHost::WindowPane(const std::string& name) {
+  // The plugin asks for its capture window with every chunk; windows are
+  // never closed, so a found one stays where it is.
+  if (last_window_ != nullptr && last_window_->first == name) return last_window_->second;
   const auto [found, added] = windows_.try_emplace(name);
   if (added) window_order_.push_back(name);
+  last_window_ = &*found;
   return found->second;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/command_definitions.h"
@@ -186,7 +187,8 @@ class SimHost {
   std::map<std::int32_t, SessionState> sessions_;  // never erased from
   mutable const SessionState* last_found_ = nullptr;
   std::vector<std::int32_t> listed_;
-  std::map<std::string, PaneState> windows_;
+  std::map<std::string, PaneState> windows_;  // never erased from
+  std::pair<const std::string, PaneState>* last_window_ = nullptr;
   std::vector<std::string> window_order_;
   std::vector<CommandRecord> recorded_commands_;
   std::filesystem::path log_folder_;

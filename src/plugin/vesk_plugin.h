@@ -94,7 +94,8 @@ class VeskPlugin final : public IzMUDPlugin {
  private:
   void AllocateSlot(SlotIndex index, std::int32_t key, HostSession& session);
   void ShowMessage(const std::string& text, bool critical);
-  void SendToCaptureWindow(const std::string& text);
+  // Shows `shown`, the colour reset and the captured text, in the capture window.
+  void SendToCaptureWindow(const std::string& shown);
   std::string TimeStamp(const std::string& pattern);
   void FilterChunk(SlotIndex index, std::string& chunk);
   // Empties the session's held-back text and what the filter knows of it,

@@ -177,9 +177,15 @@ TEST_F(OutputFileTest, ManyBlocksArriveInTheirOrder) {
   std::string expected;
   OutputFile file = OutputFile::Create(Path("out.txt"), "--capture out.txt", {});
   for (int i = 0; i < 200000; ++i) {
-    const std::string piece = "line " + std::to_string(i) + "\r\n";
-    file.Write(piece);
-    expected += piece;
+    const std::string piece = "line " + std::to_string(i);
+    // Every other line with its end in the same call, across block borders too.
+    if (i % 2 == 0) {
+      file.Write(piece);
+      file.Write("\r\n");
+    } else {
+      file.Write(piece, "\r\n");
+    }
+    expected += piece + "\r\n";
   }
   file.Commit();
   EXPECT_EQ(ReadWholeFile(Path("out.txt")), expected);

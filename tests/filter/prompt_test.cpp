@@ -216,5 +216,49 @@ TEST(PromptLengthTest, AgreesWithTheLongWayOnRandomTexts) {
   }
 }
 
+// A status prompt's " > " at every place of texts of many lengths, behind
+// ">" and blanks that are not one, so that the search meets it in each part
+// of a block of 16 and in the text's last characters.
+TEST(PromptLengthTest, FindsTheEndOfAStatusPromptAtEveryPlace) {
+  for (std::size_t size = 2; size <= 70; ++size) {
+    for (std::size_t place = 2; place + 1 < size; ++place) {
+      for (const char decoy : {'x', '>', ' '}) {
+        std::string text(size, decoy);
+        text[0] = '*';
+        text[1] = ' ';
+        for (std::size_t i = 3; i + 1 < place; i += 3) text[i] = 'x';  // no " > " in front
+        text.replace(place - 1, 3, " > ");
+        ASSERT_EQ(PromptLength(text), PromptLengthTheLongWay(text)) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+// Every pair of first characters, followed by each text that completes a
+// prompt of some kind: the pair alone must not turn away any prompt.
+TEST(PromptLengthTest, TheFirstTwoCharactersTurnAwayNoPrompt) {
+  const std::vector<std::string> tails = {"",
+                                          " > ",
+                                          "P: > ",
+                                          ": > ",
+                                          "V: > ",
+                                          "5 > ",
+                                          kPager.substr(1),
+                                          "ease retype passphrase: ",
+                                          "\x01 Enter a new passphrase: "};
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      for (const std::string& tail : tails) {
+        const std::string text =
+            std::string{static_cast<char>(first), static_cast<char>(second)} + tail;
+        const std::size_t expected = PromptLengthTheLongWay(text);
+        const bool holds_bare_return = text.find("\r\0"s) != std::string::npos;
+        ASSERT_EQ(PromptLength(text, holds_bare_return), expected) << testing::PrintToString(text);
+        ASSERT_EQ(PromptLength(text, true), expected) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vesk
