@@ -1,7 +1,5 @@
 #include "app/streaming_host.h"
 
-#include <atomic>
-#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,17 +22,6 @@ struct PaneView {
 
 class StreamingSession final : public HostSession {
  public:
-  // The plugin asks for its capture window with every chunk and lets the
-  // object go at once, so the storage of the one let go last is kept for
-  // the next instead of going back to the heap and coming out again.
-  static void* operator new(std::size_t size) {
-    if (void* kept = spare_.exchange(nullptr)) return kept;
-    return ::operator new(size);
-  }
-  static void operator delete(void* storage) noexcept {
-    if (void* displaced = spare_.exchange(storage)) ::operator delete(displaced);
-  }
-
   // `inner` is the host's own object, or null for a window, whose object is
   // made only when a call other than ShowText needs it: the plugin shows text
   // in its capture window with every chunk, and does nothing else there.
@@ -103,8 +90,6 @@ class StreamingSession final : public HostSession {
   const ShowTextSink& sink_;
   const HostWarningSink& warn_;
   std::optional<std::filesystem::path>& log_file_;
-  // Atomic, as replays may run on several threads at once.
-  static inline std::atomic<void*> spare_ = nullptr;
 };
 
 class StreamingApplication final : public HostApplication {
