@@ -57,9 +57,11 @@ inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::strin
   }
   if (verdict.matched && verdict.gag) {
     // Keep a colour reset, so that a colour the gagged line ended does not
-    // run on into the lines after it.
-    return has_escape && line.find(kColourReset) != std::string_view::npos ? Shown::kColourReset
-                                                                           : Shown::kNothing;
+    // run on into the lines after it. A coloured line mostly ends in one.
+    return has_escape && (line.ends_with(kColourReset) ||
+                          line.find(kColourReset) != std::string_view::npos)
+               ? Shown::kColourReset
+               : Shown::kNothing;
   }
   if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
   return Shown::kLine;
