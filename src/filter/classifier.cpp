@@ -146,6 +146,14 @@ constexpr bool OwnFormsStartAlike() {
 }
 static_assert(OwnFormsStartAlike());
 
+constexpr bool OwnFormsAreRead() {
+  for (const Phrase& own : kOwnForms) {
+    if (own.text.size() > kPlainStartRead) return false;
+  }
+  return true;
+}
+static_assert(OwnFormsAreRead());
+
 // A form is looked for only where one letter of it stands: the own forms'
 // first letter after kOwnFormStart, the third-person forms' letter two before
 // the blank (their verbs end differently). That letter tells most forms

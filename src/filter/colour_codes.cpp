@@ -72,12 +72,15 @@ std::size_t SequencesEnd(std::string_view text, std::size_t from) {
   return i;
 }
 
+// The index of the first ESC of `text` at or after `from`, or its size.
+std::size_t FindEscape(std::string_view text, std::size_t from) {
+  return std::min(text.find(kESC, from), text.size());
+}
+
 }  // namespace
 
-bool PlainStartsVisible(std::string_view text) {
-  // An ESC that starts no sequence stays, and is no blank.
-  const std::size_t i = SequencesEnd(text, 0);
-  return i < text.size() && text[i] != ' ';
+std::string_view WithoutLeadingColour(std::string_view text) {
+  return text.substr(SequencesEnd(text, 0));
 }
 
 void StripColourCodes(std::string_view text, std::string& plain) {
@@ -92,8 +95,10 @@ std::string_view StripColourCodesView(std::string_view text, std::string& scratc
 std::string_view StripEscapedColourCodesView(std::string_view text, std::string& scratch) {
   // A line coloured as a whole, with sequences only in front of its text and
   // after it, as most coloured lines are, is without them a part of itself.
+  // An ESC that starts no sequence (as that of a longer one) stays in it.
   const std::size_t begin = SequencesEnd(text, 0);
-  const std::size_t end = std::min(text.find(kESC, begin), text.size());
+  std::size_t end = FindEscape(text, begin);
+  while (end < text.size() && SequenceLength(text, end) == 0) end = FindEscape(text, end + 1);
   if (SequencesEnd(text, end) == text.size()) return text.substr(begin, end - begin);
   // The scratch only grows, so that it is not cleared for every line; the
   // view covers what this line left in it.

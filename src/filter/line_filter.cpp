@@ -1,5 +1,6 @@
 #include "filter/line_filter.h"
 
+#include "filter/byte_scan.h"
 #include "filter/classifier.h"
 #include "filter/colour_codes.h"
 #include "filter/line_end.h"
@@ -12,16 +13,40 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// What a line is judged by in place of its text without colour sequences:
-// that text, or the line itself where either gives the same verdicts. A
-// line with no apostrophe cannot be a channel's line, since stripping
-// colour sequences only takes characters away; and when the first character
-// its stripped text starts with is not a blank, neither form is blank or
-// empty. Most coloured lines are such, and are not stripped.
-std::string_view JudgedText(std::string_view line, bool has_escape, std::string& scratch) {
-  if (!has_escape) return line;
-  if (line.find('\'') == std::string_view::npos && PlainStartsVisible(line)) return line;
+// Whether the characters at the front of `text` that the classifier reads
+// hold no ESC, so that they start `text` without colour sequences too.
+bool StartsUncoloured(std::string_view text) {
+  static_assert(kPlainStartRead == byte_scan::kBlock);
+  return text.size() >= byte_scan::kBlock && byte_scan::Matches(text.data(), kESC) == 0;
+}
+
+// What a coloured line is judged by in place of its text without colour
+// sequences (its plain text): that text, or a part of the line that gives
+// the same verdicts. Without a final colour reset, which stripping takes
+// away anyway, the line mostly ends as its plain text does, which tells
+// whether it may carry a message. If not, it is no channel's line, and
+// neither is the line itself, which ends alike or in the reset; and when
+// the plain text starts with a character other than a blank, neither is
+// blank or empty. If it may, the rest after the leading colour is judged
+// alike when it starts as the plain text does: it ends alike, and neither
+// is blank, as both end in a quote or a full stop. Only other lines are
+// stripped.
+std::string_view JudgedColouredText(std::string_view line, std::string& scratch) {
+  const std::string_view without_reset = WithoutFinalReset(line);
+  if (EndsAsPlain(without_reset)) {
+    const std::string_view rest = WithoutLeadingColour(without_reset);
+    if (!MayCarryMessage(without_reset)) {
+      if (!rest.empty() && rest.front() != ' ') return line;
+    } else if (StartsUncoloured(rest)) {
+      return rest;
+    }
+  }
   return StripEscapedColourCodesView(line, scratch);
+}
+
+// Inline: most lines hold no ESC and are judged by themselves.
+inline std::string_view JudgedText(std::string_view line, bool has_escape, std::string& scratch) {
+  return has_escape ? JudgedColouredText(line, scratch) : line;
 }
 
 }  // namespace
