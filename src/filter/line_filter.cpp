@@ -67,11 +67,11 @@ LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& pl
                        const TimeStampSource& time_stamp)
     : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
 
-// Inline: both forms of HandleLine call it for every line.
-inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain,
-                                               bool has_escape) {
-  slot_.LineSincePrompt = true;
-  const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
+// Not inline, so that the loops over lines, which come here for few of
+// them, keep their registers for the rest.
+LineFilter::Shown LineFilter::JudgeMessage(std::string_view line, std::string_view plain,
+                                           bool has_escape) {
+  const Classification verdict = ClassifyMessage(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
     if (slot_.Settings.TimeStamp) {
       captured_.append(time_stamp_(slot_.Settings.TimeStampFormat));
@@ -87,6 +87,17 @@ inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::strin
                           line.find(kColourReset) != std::string_view::npos)
                ? Shown::kColourReset
                : Shown::kNothing;
+  }
+  return Shown::kLine;
+}
+
+// Inline: both forms of HandleLine call it for every line.
+inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain,
+                                               bool has_escape) {
+  slot_.LineSincePrompt = true;
+  if (MayCarryMessage(plain)) {
+    const Shown shown = JudgeMessage(line, plain, has_escape);
+    if (shown != Shown::kLine) return shown;
   }
   if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
   return Shown::kLine;
@@ -105,8 +116,8 @@ void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::
   }
 }
 
-void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
-                            std::string& output) {
+inline void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
+                                   std::string& output) {
   switch (JudgeLine(line.text, plain, line.has_escape)) {
     case Shown::kLine:
       if (line.crlf_follows) {

@@ -100,6 +100,8 @@ class LineFilter {
   // Handles one line: sets the session's flags, captures it, and says what
   // is shown of it. Without `has_escape` the line holds no colour reset.
   Shown JudgeLine(std::string_view line, std::string_view plain, bool has_escape);
+  // The same for a line that may carry a message, but for the flags.
+  Shown JudgeMessage(std::string_view line, std::string_view plain, bool has_escape);
   void HandleLine(std::string_view line, std::string_view plain, std::string& output);
   void HandleLine(const BlockLine& line, std::string_view plain, Run& run, std::string& output);
   static void Append(std::string_view text, Run& run, std::string& output);
