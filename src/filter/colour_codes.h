@@ -2,6 +2,7 @@
 // two characters, "m".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,37 @@ constexpr bool EndsAsPlain(std::string_view text) {
   return (size < 1 || text[size - 1] != 'm') && (size < 2 || text[size - 2] != 'm');
 }
 
+namespace colour_detail {
+
+// The length of the short colour sequence that starts at `at`, an ESC; 0 when none starts there.
+constexpr std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const std::size_t size = text.size();
+  if (at + 1 >= size || text[at + 1] != '[') return 0;
+  if (at + 3 < size && text[at + 3] == 'm') return 4;
+  if (at + 4 < size && text[at + 4] == 'm') return 5;
+  return 0;
+}
+
+// Where the colour sequences that follow one another from `from` on end:
+// `from` itself when none starts there.
+constexpr std::size_t SequencesEnd(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i < text.size() && text[i] == kESC) {
+    const std::size_t length = SequenceLength(text, i);
+    if (length == 0) break;
+    i += length;
+  }
+  return i;
+}
+
+}  // namespace colour_detail
+
 // `text` without the short colour sequences in front of it; stripping the
-// rest gives the same text as stripping all of it.
-std::string_view WithoutLeadingColour(std::string_view text);
+// rest gives the same text as stripping all of it. Inline, as the filter
+// looks at the front of every coloured line.
+constexpr std::string_view WithoutLeadingColour(std::string_view text) {
+  return text.substr(colour_detail::SequencesEnd(text, 0));
+}
 
 // Whether `text` without its short colour sequences starts with a character
 // other than a blank; only the sequences in front of that character are
