@@ -171,8 +171,8 @@ void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_vi
   AppendPrompt(start, prompt, run, output);
 }
 
-void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, Run& run,
-                              std::string& output) {
+inline void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, Run& run,
+                                     std::string& output) {
   if (!slot_.VisibleLineSincePrompt && slot_.LineSincePrompt) {
     // Only gagged or blank lines came since the last prompt: drop them, and
     // the prompt too unless it carries a bare-return mark.
