@@ -93,18 +93,18 @@ LineFilter::Shown LineFilter::JudgeMessage(std::string_view line, std::string_vi
 
 // Inline: both forms of HandleLine call it for every line.
 inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain,
-                                               bool has_escape) {
-  slot_.LineSincePrompt = true;
+                                               bool has_escape, bool& visible) {
   if (MayCarryMessage(plain)) {
     const Shown shown = JudgeMessage(line, plain, has_escape);
     if (shown != Shown::kLine) return shown;
   }
-  if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
+  if (!IsBlank(plain)) visible = true;
   return Shown::kLine;
 }
 
 void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
-  switch (JudgeLine(line, plain, true)) {
+  slot_.LineSincePrompt = true;
+  switch (JudgeLine(line, plain, true, slot_.VisibleLineSincePrompt)) {
     case Shown::kLine:
       output.append(line).append(kCRLF);
       break;
@@ -117,8 +117,8 @@ void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::
 }
 
 inline void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
-                                   std::string& output) {
-  switch (JudgeLine(line.text, plain, line.has_escape)) {
+                                   std::string& output, bool& visible) {
+  switch (JudgeLine(line.text, plain, line.has_escape, visible)) {
     case Shown::kLine:
       if (line.crlf_follows) {
         Append({line.text.data(), line.text.size() + kCRLF.size()}, run, output);
@@ -165,9 +165,14 @@ void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_vi
                              std::string& output) {
   const std::size_t start = output.size();
   Run run;
+  // The session's flags are kept in a local over the loop, where the
+  // compiler cannot tell that the text written leaves them alone.
+  bool visible = slot_.VisibleLineSincePrompt;
   for (const BlockLine& line : lines) {
-    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output);
+    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output, visible);
   }
+  if (!lines.empty()) slot_.LineSincePrompt = true;
+  slot_.VisibleLineSincePrompt = visible;
   AppendPrompt(start, prompt, run, output);
 }
 
@@ -202,12 +207,15 @@ std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
 std::size_t LineFilter::AppendTail(const std::vector<BlockLine>& lines, std::string& output) {
   std::size_t handled = 0;
   Run run;
+  bool visible = slot_.VisibleLineSincePrompt;
   for (; handled < lines.size(); ++handled) {
     const BlockLine& line = lines[handled];
     const std::string_view plain = JudgedText(line.text, line.has_escape, scratch_);
-    if (plain.empty() && !slot_.VisibleLineSincePrompt) break;
-    HandleLine(line, plain, run, output);
+    if (plain.empty() && !visible) break;
+    HandleLine(line, plain, run, output, visible);
   }
+  if (handled != 0) slot_.LineSincePrompt = true;
+  slot_.VisibleLineSincePrompt = visible;
   Flush(run, output);
   return handled;
 }
