@@ -69,22 +69,23 @@ LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& pl
 
 // Not inline, so that the loops over lines, which come here for few of
 // them, keep their registers for the rest.
-LineFilter::Shown LineFilter::JudgeMessage(std::string_view line, std::string_view plain,
-                                           bool has_escape) {
+LineFilter::Shown LineFilter::JudgeMessage(const BlockLine& block_line, std::string_view plain) {
+  const std::string_view line = block_line.text;
   const Classification verdict = ClassifyMessage(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
     if (slot_.Settings.TimeStamp) {
       captured_.append(time_stamp_(slot_.Settings.TimeStampFormat));
       captured_.append(": ");
     }
-    captured_.append(line);
-    captured_.append(kCRLF);
+    // With the CR LF after it in one go, where that stands there.
+    captured_.append(line.data(), line.size() + (block_line.crlf_follows ? kCRLF.size() : 0));
+    if (!block_line.crlf_follows) captured_.append(kCRLF);
   }
   if (verdict.matched && verdict.gag) {
     // Keep a colour reset, so that a colour the gagged line ended does not
     // run on into the lines after it. A coloured line mostly ends in one.
-    return has_escape && (line.ends_with(kColourReset) ||
-                          line.find(kColourReset) != std::string_view::npos)
+    return block_line.has_escape && (line.ends_with(kColourReset) ||
+                                     line.find(kColourReset) != std::string_view::npos)
                ? Shown::kColourReset
                : Shown::kNothing;
   }
@@ -92,10 +93,10 @@ LineFilter::Shown LineFilter::JudgeMessage(std::string_view line, std::string_vi
 }
 
 // Inline: both forms of HandleLine call it for every line.
-inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain,
-                                               bool has_escape, bool& visible) {
+inline LineFilter::Shown LineFilter::JudgeLine(const BlockLine& line, std::string_view plain,
+                                               bool& visible) {
   if (MayCarryMessage(plain)) {
-    const Shown shown = JudgeMessage(line, plain, has_escape);
+    const Shown shown = JudgeMessage(line, plain);
     if (shown != Shown::kLine) return shown;
   }
   if (!IsBlank(plain)) visible = true;
@@ -104,7 +105,8 @@ inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::strin
 
 void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
   slot_.LineSincePrompt = true;
-  switch (JudgeLine(line, plain, true, slot_.VisibleLineSincePrompt)) {
+  // The line may hold a colour reset; its line end is not known.
+  switch (JudgeLine({line, true, Recut::kChanges, false}, plain, slot_.VisibleLineSincePrompt)) {
     case Shown::kLine:
       output.append(line).append(kCRLF);
       break;
@@ -118,7 +120,7 @@ void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::
 
 inline void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
                                    std::string& output, bool& visible) {
-  switch (JudgeLine(line.text, plain, line.has_escape, visible)) {
+  switch (JudgeLine(line, plain, visible)) {
     case Shown::kLine:
       if (line.crlf_follows) {
         Append({line.text.data(), line.text.size() + kCRLF.size()}, run, output);

@@ -98,11 +98,11 @@ class LineFilter {
   };
 
   // Handles one line: captures it, sets `visible` when it shows more than
-  // blanks, and says what is shown of it. Without `has_escape` the line
-  // holds no colour reset.
-  Shown JudgeLine(std::string_view line, std::string_view plain, bool has_escape, bool& visible);
-  // The same for a line that may carry a message, but for the flags.
-  Shown JudgeMessage(std::string_view line, std::string_view plain, bool has_escape);
+  // blanks, and says what is shown of it. Of `line` its text, has_escape
+  // (without it the line holds no colour reset) and crlf_follows count.
+  Shown JudgeLine(const BlockLine& line, std::string_view plain, bool& visible);
+  // The same for a line that may carry a message, but for `visible`.
+  Shown JudgeMessage(const BlockLine& line, std::string_view plain);
   // The same, with the session's flags set and the shown text appended.
   void HandleLine(std::string_view line, std::string_view plain, std::string& output);
   // The same for a line of a block, whose caller sets the session's flags;
