@@ -31,7 +31,7 @@ bool StartsUncoloured(std::string_view text) {
 // alike when it starts as the plain text does: it ends alike, and neither
 // is blank, as both end in a quote or a full stop. Only other lines are
 // stripped.
-std::string_view JudgedColouredText(std::string_view line, std::string& scratch) {
+inline std::string_view JudgedColouredText(std::string_view line, std::string& scratch) {
   const std::string_view without_reset = WithoutFinalReset(line);
   if (EndsAsPlain(without_reset)) {
     const std::string_view rest = WithoutLeadingColour(without_reset);
@@ -44,7 +44,7 @@ std::string_view JudgedColouredText(std::string_view line, std::string& scratch)
   return StripEscapedColourCodesView(line, scratch);
 }
 
-// Inline: most lines hold no ESC and are judged by themselves.
+// Inline with the above, as the loops over lines come here for every line.
 inline std::string_view JudgedText(std::string_view line, bool has_escape, std::string& scratch) {
   return has_escape ? JudgedColouredText(line, scratch) : line;
 }
