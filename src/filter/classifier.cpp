@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "filter/byte_scan.h"
 #include "filter/line_end.h"
@@ -146,6 +147,14 @@ constexpr bool OwnFormsStartAlike() {
 }
 static_assert(OwnFormsStartAlike());
 
+constexpr bool OwnFormsAreRead() {
+  for (const Phrase& own : kOwnForms) {
+    if (own.text.size() > kPlainStartRead) return false;
+  }
+  return true;
+}
+static_assert(OwnFormsAreRead());
+
 // A form is looked for only where one letter of it stands: the own forms'
 // first letter after kOwnFormStart, the third-person forms' letter two before
 // the blank (their verbs end differently). That letter tells most forms
@@ -174,6 +183,34 @@ unsigned char LetterAt(std::string_view text, std::size_t index) {
   return static_cast<unsigned char>(text[index]);
 }
 
+template <typename Word>
+Word LoadWord(const char* at) {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// Whether `text` holds `phrase` at `at`. The phrases are short: they are
+// compared a few characters at a time without a call, the last word
+// ending where the phrase does.
+inline bool HoldsAt(std::string_view text, std::size_t at, std::string_view phrase) {
+  const std::size_t size = phrase.size();
+  if (at > text.size() || text.size() - at < size) return false;
+  const char* const a = text.data() + at;
+  const char* const b = phrase.data();
+  if (size < sizeof(std::uint64_t)) {
+    using Half = std::uint32_t;
+    if (size < sizeof(Half)) return text.substr(at, size) == phrase;
+    return LoadWord<Half>(a) == LoadWord<Half>(b) &&
+           LoadWord<Half>(a + size - sizeof(Half)) == LoadWord<Half>(b + size - sizeof(Half));
+  }
+  using Word = std::uint64_t;
+  for (std::size_t i = 0; i + sizeof(Word) < size; i += sizeof(Word)) {
+    if (LoadWord<Word>(a + i) != LoadWord<Word>(b + i)) return false;
+  }
+  return LoadWord<Word>(a + size - sizeof(Word)) == LoadWord<Word>(b + size - sizeof(Word));
+}
+
 }  // namespace
 
 // A channel matches when the stripped line starts with an own form, or when
@@ -197,7 +234,7 @@ Classification ClassifyMessage(std::string_view raw_line, std::string_view plain
     for (unsigned forms = kOwnFormsByLetter[LetterAt(plain_line, kOwnLetter)]; forms != 0;
          forms &= forms - 1) {
       const Phrase& own = kOwnForms[std::countr_zero(forms)];
-      if (own.rank < best && plain_line.starts_with(own.text) && is_on(own.rank)) {
+      if (own.rank < best && HoldsAt(plain_line, 0, own.text) && is_on(own.rank)) {
         best = own.rank;
       }
     }
@@ -211,8 +248,8 @@ Classification ClassifyMessage(std::string_view raw_line, std::string_view plain
     for (unsigned forms = candidates; forms != 0; forms &= forms - 1) {
       const Phrase& third = kThirdForms[std::countr_zero(forms)];
       const std::string_view text = third.text;
-      if (third.rank < best && end >= text.size() &&
-          raw_line.substr(end - text.size(), text.size()) == text && is_on(third.rank)) {
+      if (third.rank < best && end >= text.size() && HoldsAt(raw_line, end - text.size(), text) &&
+          is_on(third.rank)) {
         best = third.rank;
       }
     }

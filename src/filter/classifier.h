@@ -24,6 +24,11 @@ constexpr bool MayCarryMessage(std::string_view plain_line) {
          (last == '.' && plain_line.size() >= 2 && plain_line[plain_line.size() - 2] == '\'');
 }
 
+// Of a line without colour sequences, ClassifyMessage reads no more than
+// its first this many characters (and whether it has them), besides its
+// last two, which MayCarryMessage reads.
+inline constexpr std::size_t kPlainStartRead = 16;
+
 // ClassifyLine for a line that may carry a message.
 Classification ClassifyMessage(std::string_view raw_line, std::string_view plain_line,
                                const ProfileSettings& settings);

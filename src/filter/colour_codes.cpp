@@ -9,14 +9,8 @@ namespace vesk {
 
 namespace {
 
-// The length of the short colour sequence that starts at `at`, an ESC; 0 when none starts there.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-  const std::size_t size = text.size();
-  if (at + 1 >= size || text[at + 1] != '[') return 0;
-  if (at + 3 < size && text[at + 3] == 'm') return 4;
-  if (at + 4 < size && text[at + 4] == 'm') return 5;
-  return 0;
-}
+using colour_detail::SequenceLength;
+using colour_detail::SequencesEnd;
 
 // Writes `text` without its short colour sequences to `out`, which has room
 // for all of `text`, and returns the length written. 16 characters at a time
@@ -60,25 +54,12 @@ std::size_t StripInto(std::string_view text, char* out) {
   return static_cast<std::size_t>(put - out);
 }
 
-// Where the colour sequences that follow one another from `from` on end:
-// `from` itself when none starts there.
-std::size_t SequencesEnd(std::string_view text, std::size_t from) {
-  std::size_t i = from;
-  while (i < text.size() && text[i] == kESC) {
-    const std::size_t length = SequenceLength(text, i);
-    if (length == 0) break;
-    i += length;
-  }
-  return i;
+// The index of the first ESC of `text` at or after `from`, or its size.
+std::size_t FindEscape(std::string_view text, std::size_t from) {
+  return std::min(text.find(kESC, from), text.size());
 }
 
 }  // namespace
-
-bool PlainStartsVisible(std::string_view text) {
-  // An ESC that starts no sequence stays, and is no blank.
-  const std::size_t i = SequencesEnd(text, 0);
-  return i < text.size() && text[i] != ' ';
-}
 
 void StripColourCodes(std::string_view text, std::string& plain) {
   plain.resize(text.size());
@@ -92,8 +73,10 @@ std::string_view StripColourCodesView(std::string_view text, std::string& scratc
 std::string_view StripEscapedColourCodesView(std::string_view text, std::string& scratch) {
   // A line coloured as a whole, with sequences only in front of its text and
   // after it, as most coloured lines are, is without them a part of itself.
+  // An ESC that starts no sequence (as that of a longer one) stays in it.
   const std::size_t begin = SequencesEnd(text, 0);
-  const std::size_t end = std::min(text.find(kESC, begin), text.size());
+  std::size_t end = FindEscape(text, begin);
+  while (end < text.size() && SequenceLength(text, end) == 0) end = FindEscape(text, end + 1);
   if (SequencesEnd(text, end) == text.size()) return text.substr(begin, end - begin);
   // The scratch only grows, so that it is not cleared for every line; the
   // view covers what this line left in it.

@@ -1,5 +1,6 @@
 #include "filter/line_filter.h"
 
+#include "filter/byte_scan.h"
 #include "filter/classifier.h"
 #include "filter/colour_codes.h"
 #include "filter/line_end.h"
@@ -12,16 +13,40 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// What a line is judged by in place of its text without colour sequences:
-// that text, or the line itself where either gives the same verdicts. A
-// line with no apostrophe cannot be a channel's line, since stripping
-// colour sequences only takes characters away; and when the first character
-// its stripped text starts with is not a blank, neither form is blank or
-// empty. Most coloured lines are such, and are not stripped.
-std::string_view JudgedText(std::string_view line, bool has_escape, std::string& scratch) {
-  if (!has_escape) return line;
-  if (line.find('\'') == std::string_view::npos && PlainStartsVisible(line)) return line;
+// Whether the characters at the front of `text` that the classifier reads
+// hold no ESC, so that they start `text` without colour sequences too.
+bool StartsUncoloured(std::string_view text) {
+  static_assert(kPlainStartRead == byte_scan::kBlock);
+  return text.size() >= byte_scan::kBlock && byte_scan::Matches(text.data(), kESC) == 0;
+}
+
+// What a coloured line is judged by in place of its text without colour
+// sequences (its plain text): that text, or a part of the line that gives
+// the same verdicts. Without a final colour reset, which stripping takes
+// away anyway, the line mostly ends as its plain text does, which tells
+// whether it may carry a message. If not, it is no channel's line, and
+// neither is the line itself, which ends alike or in the reset; and when
+// the plain text starts with a character other than a blank, neither is
+// blank or empty. If it may, the rest after the leading colour is judged
+// alike when it starts as the plain text does: it ends alike, and neither
+// is blank, as both end in a quote or a full stop. Only other lines are
+// stripped.
+inline std::string_view JudgedColouredText(std::string_view line, std::string& scratch) {
+  const std::string_view without_reset = WithoutFinalReset(line);
+  if (EndsAsPlain(without_reset)) {
+    const std::string_view rest = WithoutLeadingColour(without_reset);
+    if (!MayCarryMessage(without_reset)) {
+      if (!rest.empty() && rest.front() != ' ') return line;
+    } else if (StartsUncoloured(rest)) {
+      return rest;
+    }
+  }
   return StripEscapedColourCodesView(line, scratch);
+}
+
+// Inline with the above, as the loops over lines come here for every line.
+inline std::string_view JudgedText(std::string_view line, bool has_escape, std::string& scratch) {
+  return has_escape ? JudgedColouredText(line, scratch) : line;
 }
 
 }  // namespace
@@ -42,31 +67,46 @@ LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& pl
                        const TimeStampSource& time_stamp)
     : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
 
-// Inline: both forms of HandleLine call it for every line.
-inline LineFilter::Shown LineFilter::JudgeLine(std::string_view line, std::string_view plain,
-                                               bool has_escape) {
-  slot_.LineSincePrompt = true;
-  const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
+// Not inline, so that the loops over lines, which come here for few of
+// them, keep their registers for the rest.
+LineFilter::Shown LineFilter::JudgeMessage(const BlockLine& block_line, std::string_view plain) {
+  const std::string_view line = block_line.text;
+  const Classification verdict = ClassifyMessage(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
     if (slot_.Settings.TimeStamp) {
       captured_.append(time_stamp_(slot_.Settings.TimeStampFormat));
       captured_.append(": ");
     }
-    captured_.append(line);
-    captured_.append(kCRLF);
+    // With the CR LF after it in one go, where that stands there.
+    captured_.append(line.data(), line.size() + (block_line.crlf_follows ? kCRLF.size() : 0));
+    if (!block_line.crlf_follows) captured_.append(kCRLF);
   }
   if (verdict.matched && verdict.gag) {
     // Keep a colour reset, so that a colour the gagged line ended does not
-    // run on into the lines after it.
-    return has_escape && line.find(kColourReset) != std::string_view::npos ? Shown::kColourReset
-                                                                           : Shown::kNothing;
+    // run on into the lines after it. A coloured line mostly ends in one.
+    return block_line.has_escape && (line.ends_with(kColourReset) ||
+                                     line.find(kColourReset) != std::string_view::npos)
+               ? Shown::kColourReset
+               : Shown::kNothing;
   }
-  if (!IsBlank(plain)) slot_.VisibleLineSincePrompt = true;
+  return Shown::kLine;
+}
+
+// Inline: both forms of HandleLine call it for every line.
+inline LineFilter::Shown LineFilter::JudgeLine(const BlockLine& line, std::string_view plain,
+                                               bool& visible) {
+  if (MayCarryMessage(plain)) {
+    const Shown shown = JudgeMessage(line, plain);
+    if (shown != Shown::kLine) return shown;
+  }
+  if (!IsBlank(plain)) visible = true;
   return Shown::kLine;
 }
 
 void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
-  switch (JudgeLine(line, plain, true)) {
+  slot_.LineSincePrompt = true;
+  // The line may hold a colour reset; its line end is not known.
+  switch (JudgeLine({line, true, Recut::kChanges, false}, plain, slot_.VisibleLineSincePrompt)) {
     case Shown::kLine:
       output.append(line).append(kCRLF);
       break;
@@ -78,9 +118,9 @@ void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::
   }
 }
 
-void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
-                            std::string& output) {
-  switch (JudgeLine(line.text, plain, line.has_escape)) {
+inline void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
+                                   std::string& output, bool& visible) {
+  switch (JudgeLine(line, plain, visible)) {
     case Shown::kLine:
       if (line.crlf_follows) {
         Append({line.text.data(), line.text.size() + kCRLF.size()}, run, output);
@@ -127,14 +167,19 @@ void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_vi
                              std::string& output) {
   const std::size_t start = output.size();
   Run run;
+  // The session's flags are kept in a local over the loop, where the
+  // compiler cannot tell that the text written leaves them alone.
+  bool visible = slot_.VisibleLineSincePrompt;
   for (const BlockLine& line : lines) {
-    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output);
+    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output, visible);
   }
+  if (!lines.empty()) slot_.LineSincePrompt = true;
+  slot_.VisibleLineSincePrompt = visible;
   AppendPrompt(start, prompt, run, output);
 }
 
-void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, Run& run,
-                              std::string& output) {
+inline void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, Run& run,
+                                     std::string& output) {
   if (!slot_.VisibleLineSincePrompt && slot_.LineSincePrompt) {
     // Only gagged or blank lines came since the last prompt: drop them, and
     // the prompt too unless it carries a bare-return mark.
@@ -164,12 +209,15 @@ std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
 std::size_t LineFilter::AppendTail(const std::vector<BlockLine>& lines, std::string& output) {
   std::size_t handled = 0;
   Run run;
+  bool visible = slot_.VisibleLineSincePrompt;
   for (; handled < lines.size(); ++handled) {
     const BlockLine& line = lines[handled];
     const std::string_view plain = JudgedText(line.text, line.has_escape, scratch_);
-    if (plain.empty() && !slot_.VisibleLineSincePrompt) break;
-    HandleLine(line, plain, run, output);
+    if (plain.empty() && !visible) break;
+    HandleLine(line, plain, run, output, visible);
   }
+  if (handled != 0) slot_.LineSincePrompt = true;
+  slot_.VisibleLineSincePrompt = visible;
   Flush(run, output);
   return handled;
 }

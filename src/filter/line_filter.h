@@ -97,11 +97,18 @@ class LineFilter {
     std::size_t size = 0;
   };
 
-  // Handles one line: sets the session's flags, captures it, and says what
-  // is shown of it. Without `has_escape` the line holds no colour reset.
-  Shown JudgeLine(std::string_view line, std::string_view plain, bool has_escape);
+  // Handles one line: captures it, sets `visible` when it shows more than
+  // blanks, and says what is shown of it. Of `line` its text, has_escape
+  // (without it the line holds no colour reset) and crlf_follows count.
+  Shown JudgeLine(const BlockLine& line, std::string_view plain, bool& visible);
+  // The same for a line that may carry a message, but for `visible`.
+  Shown JudgeMessage(const BlockLine& line, std::string_view plain);
+  // The same, with the session's flags set and the shown text appended.
   void HandleLine(std::string_view line, std::string_view plain, std::string& output);
-  void HandleLine(const BlockLine& line, std::string_view plain, Run& run, std::string& output);
+  // The same for a line of a block, whose caller sets the session's flags;
+  // `visible` stands for the flag of a visible line.
+  void HandleLine(const BlockLine& line, std::string_view plain, Run& run, std::string& output,
+                  bool& visible);
   static void Append(std::string_view text, Run& run, std::string& output);
   static void Flush(Run& run, std::string& output);
   // Ends a block whose lines were appended to `output` (and `run`) from

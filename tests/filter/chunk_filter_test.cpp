@@ -17,7 +17,7 @@ using namespace std::string_literals;
 
 // Pieces that meet every rule of the road: line ends of each kind, bare
 // returns, prompts of each shape, channel lines, colours.
-const std::array<std::string, 24> kPieces = {"\r\n",
+const std::array<std::string, 28> kPieces = {"\r\n",
                                              "\n",
                                              "\r",
                                              "\n\r",
@@ -40,7 +40,11 @@ const std::array<std::string, 24> kPieces = {"\r\n",
                                              "I51 a > ",
                                              "Please retype passphrase: ",
                                              "*",
-                                             "x"};
+                                             "x",
+                                             "You say 'x'",
+                                             "\x1b[1;31m",
+                                             "m",
+                                             "."};
 
 struct Outcome {
   std::string output;
@@ -201,6 +205,47 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloods) {
         slot.VisibleLineSincePrompt = visible;
         slot.LineSincePrompt = true;
         ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
+// Coloured lines, of which the one-pass filter judges most without
+// stripping them: by themselves, or by their text after the leading colour.
+const std::string kColouredLines[] = {
+    "\x1b[32mYou say 'a message of some length'\x1b[0m",
+    "\x1b[32mYou \x1b[1msay 'a message of some length'\x1b[0m",  // a colour inside the form
+    "\x1b[32mYou sa\x1b[1my 'a message of some length'\x1b[0m",
+    "\x1b[32mYou say 'short'\x1b[0m",
+    "\x1b[32mYou say 'hi'\x1b[1m.",  // a sequence before the full stop
+    "\x1b[32mYou say 'hi'.\x1b[0m",
+    "\x1b[32mYou say 'hi'\x1b[0m\x1b[0m",
+    "\x1b[32mBob says 'to the farm'm\x1b[0m",
+    "\x1b[32mBob says 'hi'\x1b[0",
+    "\x1b[1;31mYou say 'a message of some length'\x1b[0m",  // a longer sequence stays
+    "\x1b[1mYou say 'a message of some length'",
+    "\x1b[32m   \x1b[0m",
+    "\x1b[32m\x1b[0m",
+    "\x1b[32m \x1b[1mx\x1b[0m",
+    "\x1b[32m \x1b[1m'\x1b[0m",
+    "x\x1b[0m'",
+    "\x1b[0m'",
+    "\x1b[32mroom\x1b[0m",
+};
+
+TEST(FilterWorkingTextTest, JudgesColouredLinesAsTheStepByStepRoad) {
+  for (const std::string& line : kColouredLines) {
+    for (const std::string& text : {"> \r\n" + line + "\r\n> ", line + "\r\nroom\r\n> "}) {
+      for (const bool capture : {false, true}) {
+        for (const bool gag : {false, true}) {
+          for (const bool visible : {false, true}) {
+            SessionSlot slot;
+            slot.Settings.Switches(Channel::Say) = {capture, gag};
+            slot.VisibleLineSincePrompt = visible;
+            slot.LineSincePrompt = true;
+            ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
+          }
+        }
       }
     }
   }

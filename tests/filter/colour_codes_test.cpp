@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/test_random.h"
@@ -69,6 +71,17 @@ TEST(StripColourCodesTest, AgreesWithTheLongWayOnRandomTexts) {
     ASSERT_EQ(StripColourCodesView(text, scratch), expected) << testing::PrintToString(text);
     ASSERT_EQ(PlainStartsVisible(text), !expected.empty() && expected.front() != ' ')
         << testing::PrintToString(text);
+    // What the filter judges a coloured line by without stripping it.
+    const std::string_view without_reset = WithoutFinalReset(text);
+    ASSERT_EQ(StripTheLongWay(std::string(without_reset)), expected)
+        << testing::PrintToString(text);
+    ASSERT_EQ(StripTheLongWay(std::string(WithoutLeadingColour(text))), expected)
+        << testing::PrintToString(text);
+    if (EndsAsPlain(without_reset)) {
+      const std::string_view end = without_reset.substr(
+          without_reset.size() - std::min<std::size_t>(2, without_reset.size()));
+      ASSERT_TRUE(expected.ends_with(end)) << testing::PrintToString(text);
+    }
   }
 }
 
