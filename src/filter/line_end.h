@@ -78,17 +78,18 @@ inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bo
   const std::size_t size = text.size();
   // The index in the block at `block` of its first break after the first
   // `skip` characters, which were looked at already; kBlock when there is
-  // none.
+  // none. One compare marks the control characters up to ESC, which game
+  // text holds few of besides its line ends and colour codes, and each mark
+  // is told apart by reading its character.
   const auto look = [&escape](const char* block, unsigned skip) -> unsigned {
-    const unsigned breaks = byte_scan::MatchesEither(block, kLF, kCR) >> skip << skip;
-    const unsigned escapes = byte_scan::Matches(block, kEscape) >> skip << skip;
-    if (breaks == 0) {
-      if (escapes != 0) escape = true;
-      return kBlock;
+    for (unsigned marks = byte_scan::AtMost(block, kEscape) >> skip << skip; marks != 0;
+         marks &= marks - 1) {
+      const unsigned at = byte_scan::FirstOf(marks);
+      const char c = block[at];
+      if (c == kLF || c == kCR) return at;
+      if (c == kEscape) escape = true;
     }
-    const unsigned first = byte_scan::FirstOf(breaks);
-    if (byte_scan::Below(escapes, first) != 0) escape = true;
-    return first;
+    return kBlock;
   };
   for (; from + kBlock <= size; from += kBlock) {
     const unsigned first = look(data + from, 0);
