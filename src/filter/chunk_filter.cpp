@@ -91,14 +91,15 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
       break;
     }
     // The commonest line, ended by CR LF and holding no bare return, is cut
-    // as the scan saw it.
-    const auto [line, taken, crlf_follows] = scan.ends_in_crlf && !scan.has_bare_return
-                                                 ? CutLine{rest.substr(0, end - 1), end + 1, true}
-                                                 : CutLineAt(rest, end, scan.has_bare_return);
+    // as the scan saw it; holding no CR, it comes out of another cut alike.
+    const bool plain = scan.ends_in_crlf && !scan.has_bare_return;
+    const auto [line, taken, crlf_follows] =
+        plain ? CutLine{std::string_view(rest.data(), end - 1), end + 1, true}
+              : CutLineAt(rest, end, scan.has_bare_return);
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {
-      lines.push_back({line, scan.has_escape, RecutOf(line), crlf_follows});
+      lines.push_back({line, scan.has_escape, plain ? Recut::kAlike : RecutOf(line), crlf_follows});
       text.Consume(taken);
       continue;
     }

@@ -55,7 +55,7 @@ class WorkingText {
   WorkingText& operator=(const WorkingText&) = delete;
 
   // What is left of the text.
-  std::string_view rest() const { return std::string_view(text_).substr(start_); }
+  std::string_view rest() const { return {text_.data() + start_, text_.size() - start_}; }
 
   // How many characters of the storage stand in front of what is left.
   std::size_t consumed() const { return start_; }
