@@ -66,8 +66,9 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   };
 
   LineScan last_scan;  // of the unfinished rest
-  for (;;) {
-    const std::string_view rest = text.rest();
+  // The rest is followed here as well as in `text`, which spares reading
+  // the text's storage again after each line: nothing else moves it.
+  for (std::string_view rest = text.rest();;) {
     const Resume* const resume = rest.data() == after_prompt.at ? &after_prompt
                                  : rest.data() == held_rest.at  ? &held_rest
                                                                 : nullptr;
@@ -101,6 +102,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     if (prompt == 0) {
       lines.push_back({line, scan.has_escape, plain ? Recut::kAlike : RecutOf(line), crlf_follows});
       text.Consume(taken);
+      rest.remove_prefix(taken);
       continue;
     }
     // The block's lines still stand in front of the line, which the rest
@@ -108,10 +110,10 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     end_block(line.substr(0, prompt));
     const std::string_view line_rest = line.substr(prompt);
     text.ReplaceFront(taken, line_rest);
+    rest = text.rest();
     // The rest of the line holds no line end, unless its last character is
     // the CR that followed a bare return, which the scan looks at again.
-    after_prompt = {
-        text.rest().data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
+    after_prompt = {rest.data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
   }
 
   // No prompt is left: the gathered lines, ended by CR LF, and the
