@@ -135,13 +135,17 @@ inline LineScan ResumeLineScan(std::string_view text, std::size_t scanned, LineS
   const std::size_t from = scanned >= 2 ? scanned - 2 : 0;
   for (std::size_t i = FindLineBreakByte(text, from, scan.has_escape, readable_before); i < n;
        i = FindLineBreakByte(text, i + 2, scan.has_escape, readable_before)) {
+    if (i + 2 < n && text[i] == kCR && text[i + 1] == kLF) {  // the commonest case
+      scan.end = i + 1;
+      scan.ends_in_crlf = true;
+      return scan;
+    }
     if (text[i] == kCR && i + 1 < n && text[i + 1] == kNUL) {
       scan.has_bare_return = true;  // a bare return stays inside its line
       continue;
     }
-    if (i + 2 < n) {  // far from the end, as most are: counted
+    if (i + 2 < n) {  // far from the end: counted, and no CR LF
       scan.end = i + 1;
-      scan.ends_in_crlf = text[i] == kCR && text[i + 1] == kLF;
       return scan;
     }
     const char pair = text[i] == kLF ? kCR : kLF;
