@@ -22,7 +22,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // line end. Without it, a line that brings prompt after prompt would be
   // searched again for its line end after each one. (A prompt among the
   // lines cut anew in front of the held-back line has that line scanned
-  // afresh, once, which sees the same.)
+  // afresh, once.)
   struct Resume {
     const char* at = nullptr;  // where the text that was scanned starts
     std::size_t scanned = 0;   // how much of it holds no line end
