@@ -1,8 +1,8 @@
 // Looking at 16 characters of a text at a time, where the filter searches
-// every byte the game sends: which of them equal a given character. With
-// SSE2 one compare does it; built with VESK_SCALAR_BYTE_SCAN (or for a
-// processor without SSE2) the same answers come from a plain loop, which a
-// test build keeps honest.
+// every byte the game sends: which of them equal a given character, or are
+// at most one. With SSE2 a compare or two does it; built with
+// VESK_SCALAR_BYTE_SCAN (or for a processor without SSE2) the same answers
+// come from a plain loop, which a test build keeps honest.
 #pragma once
 
 #include <bit>
@@ -38,16 +38,19 @@ inline unsigned Matches(const char* at, char c) {
 #endif
 }
 
-// The same for either of two characters.
-inline unsigned MatchesEither(const char* at, char a, char b) {
+// Bit i is set when the character at `at + i`, read as unsigned, is at most
+// `c`: one compare picks out all the control characters up to `c`.
+inline unsigned AtMost(const char* at, char c) {
 #if defined(VESK_BYTE_SCAN_SSE2)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-      _mm_cmpeq_epi8(bytes, _mm_set1_epi8(a)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(b)))));
+  // What is at most `c` is what `c` takes to 0 in a subtraction that stops
+  // at 0.
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(c)), _mm_setzero_si128())));
 #else
   unsigned mask = 0;
   for (std::size_t i = 0; i < kBlock; ++i) {
-    if (at[i] == a || at[i] == b) mask |= 1u << i;
+    if (static_cast<unsigned char>(at[i]) <= static_cast<unsigned char>(c)) mask |= 1u << i;
   }
   return mask;
 #endif
@@ -58,8 +61,5 @@ inline void CopyBlock(char* to, const char* from) { std::memcpy(to, from, kBlock
 
 // The index of the first set bit of a mask that is not 0.
 inline unsigned FirstOf(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
-
-// The bits of `mask` below `index`.
-inline unsigned Below(unsigned mask, unsigned index) { return mask & ((1u << index) - 1); }
 
 }  // namespace vesk::byte_scan

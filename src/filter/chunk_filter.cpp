@@ -16,20 +16,21 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // done with them, so that lines that wait chunk after chunk cost nothing
   // per chunk.
   const char* const front = text.rest().data();
-  // Scans that go on where an earlier one stopped, instead of starting
-  // afresh: that of the held-back unfinished line, and that of a line's rest
-  // after a prompt, which a scan has already found to hold no line end.
-  // Without them, a line that brings prompt after prompt would be searched
-  // again for its line end after each one.
+  // A scan that goes on where an earlier one stopped, instead of starting
+  // afresh: first that of the held-back unfinished line, then that of the
+  // rest of the last prompt line, which a scan has already found to hold no
+  // line end. Without it, a line that brings prompt after prompt would be
+  // searched again for its line end after each one. (A prompt among the
+  // lines cut anew in front of the held-back line has that line scanned
+  // afresh, once.)
   struct Resume {
     const char* at = nullptr;  // where the text that was scanned starts
     std::size_t scanned = 0;   // how much of it holds no line end
     LineScan seen;             // what the scan saw there
   };
-  const Resume held_rest{front + known.rest_offset,
-                         known.rest_length,
-                         {0, known.rest_has_escape, known.rest_has_bare_return}};
-  Resume after_prompt;
+  Resume resume{front + known.rest_offset,
+                known.rest_length,
+                {0, known.rest_has_escape, known.rest_has_bare_return}};
   bool known_waiting = !known.lines.empty();
   text.Consume(known.length);
   const auto gather_known = [&] {
@@ -66,13 +67,11 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   };
 
   LineScan last_scan;  // of the unfinished rest
-  for (;;) {
-    const std::string_view rest = text.rest();
-    const Resume* const resume = rest.data() == after_prompt.at ? &after_prompt
-                                 : rest.data() == held_rest.at  ? &held_rest
-                                                                : nullptr;
-    const LineScan scan = resume != nullptr
-                              ? ResumeLineScan(rest, resume->scanned, resume->seen, text.consumed())
+  // The rest is followed here as well as in `text`, which spares reading
+  // the text's storage again after each line: nothing else moves it.
+  for (std::string_view rest = text.rest();;) {
+    const LineScan scan = rest.data() == resume.at
+                              ? ResumeLineScan(rest, resume.scanned, resume.seen, text.consumed())
                               : ScanLineEnd(rest, text.consumed());
     const std::size_t end = scan.end;
     if (end == 0) {
@@ -91,15 +90,17 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
       break;
     }
     // The commonest line, ended by CR LF and holding no bare return, is cut
-    // as the scan saw it.
-    const auto [line, taken, crlf_follows] = scan.ends_in_crlf && !scan.has_bare_return
-                                                 ? CutLine{rest.substr(0, end - 1), end + 1, true}
-                                                 : CutLineAt(rest, end, scan.has_bare_return);
+    // as the scan saw it; holding no CR, it comes out of another cut alike.
+    const bool plain = scan.ends_in_crlf && !scan.has_bare_return;
+    const auto [line, taken, crlf_follows] =
+        plain ? CutLine{std::string_view(rest.data(), end - 1), end + 1, true}
+              : CutLineAt(rest, end, scan.has_bare_return);
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {
-      lines.push_back({line, scan.has_escape, RecutOf(line), crlf_follows});
+      lines.push_back({line, scan.has_escape, plain ? Recut::kAlike : RecutOf(line), crlf_follows});
       text.Consume(taken);
+      rest.remove_prefix(taken);
       continue;
     }
     // The block's lines still stand in front of the line, which the rest
@@ -107,10 +108,10 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     end_block(line.substr(0, prompt));
     const std::string_view line_rest = line.substr(prompt);
     text.ReplaceFront(taken, line_rest);
+    rest = text.rest();
     // The rest of the line holds no line end, unless its last character is
     // the CR that followed a bare return, which the scan looks at again.
-    after_prompt = {
-        text.rest().data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
+    resume = {rest.data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
   }
 
   // No prompt is left: the gathered lines, ended by CR LF, and the

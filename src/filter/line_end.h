@@ -68,38 +68,48 @@ namespace line_end_detail {
 
 // The index of the first LF or CR of `text` at or after `from`, or its size;
 // `escape` is set when an ESC stands on the way. Every byte the game sends
-// passes here, so it looks at 16 bytes at a time, the last few too when
-// `readable_before` characters in front of `text` may be read with them.
+// passes here, so it looks at 32 bytes at a time, a line's worth for most,
+// and at the last few in a block of 16, together with some in front of
+// them when `readable_before` characters in front of `text` may be read.
 inline std::size_t FindLineBreakByte(std::string_view text, std::size_t from, bool& escape,
                                      std::size_t readable_before) {
   using byte_scan::kBlock;
   constexpr char kEscape = '\x1b';
+  constexpr unsigned kNone = 2 * kBlock;
   const char* const data = text.data();
   const std::size_t size = text.size();
-  // The index in the block at `block` of its first break after the first
-  // `skip` characters, which were looked at already; kBlock when there is
-  // none.
-  const auto look = [&escape](const char* block, unsigned skip) -> unsigned {
-    const unsigned breaks = byte_scan::MatchesEither(block, kLF, kCR) >> skip << skip;
-    const unsigned escapes = byte_scan::Matches(block, kEscape) >> skip << skip;
-    if (breaks == 0) {
-      if (escapes != 0) escape = true;
-      return kBlock;
+  // One compare marks the control characters up to ESC, which game text
+  // holds few of besides its line ends and colour codes.
+  const auto marks = [](const char* block) { return byte_scan::AtMost(block, kEscape); };
+  // The index of the first break among the characters marked in `found`
+  // (bit i for the character at `at + i`), each told apart by reading it;
+  // kNone when there is none.
+  const auto first_break = [&escape](const char* at, unsigned found) -> unsigned {
+    for (; found != 0; found &= found - 1) {
+      const unsigned i = byte_scan::FirstOf(found);
+      if (at[i] == kLF || at[i] == kCR) return i;
+      if (at[i] == kEscape) escape = true;
     }
-    const unsigned first = byte_scan::FirstOf(breaks);
-    if (byte_scan::Below(escapes, first) != 0) escape = true;
-    return first;
+    return kNone;
   };
-  for (; from + kBlock <= size; from += kBlock) {
-    const unsigned first = look(data + from, 0);
-    if (first != kBlock) return from + first;
+  for (; from + 2 * kBlock <= size; from += 2 * kBlock) {
+    const char* const at = data + from;
+    const unsigned first = first_break(at, marks(at) | marks(at + kBlock) << kBlock);
+    if (first != kNone) return from + first;
+  }
+  if (from + kBlock <= size) {
+    const unsigned first = first_break(data + from, marks(data + from));
+    if (first != kNone) return from + first;
+    from += kBlock;
   }
   if (from < size && size + readable_before >= kBlock) {
     // Fewer than 16 characters are left: look at the 16 that end the text,
     // leaving out those before `from`, which were looked at already or lie
     // in front of the text.
-    const unsigned first = look(data + size - kBlock, static_cast<unsigned>(from + kBlock - size));
-    return first != kBlock ? size - kBlock + first : size;
+    const char* const block = data + size - kBlock;
+    const unsigned skip = static_cast<unsigned>(from + kBlock - size);
+    const unsigned first = first_break(block, marks(block) >> skip << skip);
+    return first != kNone ? size - kBlock + first : size;
   }
   for (; from < size; ++from) {
     const char c = data[from];
@@ -125,13 +135,17 @@ inline LineScan ResumeLineScan(std::string_view text, std::size_t scanned, LineS
   const std::size_t from = scanned >= 2 ? scanned - 2 : 0;
   for (std::size_t i = FindLineBreakByte(text, from, scan.has_escape, readable_before); i < n;
        i = FindLineBreakByte(text, i + 2, scan.has_escape, readable_before)) {
+    if (i + 2 < n && text[i] == kCR && text[i + 1] == kLF) {  // the commonest case
+      scan.end = i + 1;
+      scan.ends_in_crlf = true;
+      return scan;
+    }
     if (text[i] == kCR && i + 1 < n && text[i + 1] == kNUL) {
       scan.has_bare_return = true;  // a bare return stays inside its line
       continue;
     }
-    if (i + 2 < n) {  // far from the end, as most are: counted
+    if (i + 2 < n) {  // far from the end: counted, and no CR LF
       scan.end = i + 1;
-      scan.ends_in_crlf = text[i] == kCR && text[i + 1] == kLF;
       return scan;
     }
     const char pair = text[i] == kLF ? kCR : kLF;

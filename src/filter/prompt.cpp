@@ -107,8 +107,8 @@ std::size_t StatusEndPosition(std::string_view text) {
     // The last places, in a block that ends one before the text's end, less
     // those seen.
     const std::size_t last = size - kBlock - 1;
-    const unsigned found = byte_scan::Matches(begin + last, '>') &
-                           ~byte_scan::Below(~0u, static_cast<unsigned>(at - last));
+    const unsigned seen = static_cast<unsigned>(at - last);
+    const unsigned found = byte_scan::Matches(begin + last, '>') >> seen << seen;
     return first_between_blanks(last, found);
   }
   for (; at + 1 < size; ++at) {

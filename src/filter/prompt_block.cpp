@@ -8,20 +8,6 @@
 
 namespace vesk {
 
-void WorkingText::ReplaceFront(std::size_t count, std::string_view line_rest) {
-  const std::size_t length = line_rest.size() + kCRLF.size();
-  // A prompt is at least two characters long, and a line end at most two,
-  // or none when a CR after a bare return joined the line: so the rest of a
-  // prompt line and a CR LF always fit where the line and its line end
-  // stood, and nothing is moved but that rest.
-  assert(length <= count);
-  const std::size_t new_start = start_ + count - length;
-  char* destination = text_.data() + new_start;
-  std::memmove(destination, line_rest.data(), line_rest.size());
-  std::memcpy(destination + line_rest.size(), kCRLF.data(), kCRLF.size());
-  start_ = new_start;
-}
-
 void WorkingText::PutBack(std::string& block) {
   block.append(rest());
   text_.swap(block);

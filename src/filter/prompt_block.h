@@ -3,7 +3,9 @@
 // next prompt.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,7 @@ class WorkingText {
   WorkingText& operator=(const WorkingText&) = delete;
 
   // What is left of the text.
-  std::string_view rest() const { return std::string_view(text_).substr(start_); }
+  std::string_view rest() const { return {text_.data() + start_, text_.size() - start_}; }
 
   // How many characters of the storage stand in front of what is left.
   std::size_t consumed() const { return start_; }
@@ -66,7 +68,23 @@ class WorkingText {
   // Replaces the first `count` characters with `line_rest` followed by CR LF.
   // `line_rest` may lie inside those characters, and with its CR LF must not
   // be longer than they are, as the rest of a prompt line never is.
-  void ReplaceFront(std::size_t count, std::string_view line_rest);
+  // Inline, as the filter puts back the rest of every prompt line.
+  void ReplaceFront(std::size_t count, std::string_view line_rest) {
+    const std::size_t length = line_rest.size() + kCRLF.size();
+    // A prompt is at least two characters long, and a line end at most two,
+    // or none when a CR after a bare return joined the line: so the rest of a
+    // prompt line and a CR LF always fit where the line and its line end
+    // stood, and nothing is moved but that rest.
+    assert(length <= count);
+    const std::size_t new_start = start_ + count - length;
+    char* destination = text_.data() + new_start;
+    // Mostly the rest stands right in front of its CR LF already, and stays.
+    if (destination != line_rest.data()) {
+      std::memmove(destination, line_rest.data(), line_rest.size());
+    }
+    std::memcpy(destination + line_rest.size(), kCRLF.data(), kCRLF.size());
+    start_ = new_start;
+  }
 
   // Puts `block` back in front of the text and leaves `block` empty.
   void PutBack(std::string& block);

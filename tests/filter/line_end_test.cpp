@@ -72,12 +72,36 @@ std::tuple<std::size_t, bool, bool> Seen(const LineScan& scan) {
   return {scan.end, scan.has_escape, scan.has_bare_return};
 }
 
+// What a scan is to see, read character by character.
+std::tuple<std::size_t, bool, bool> SeenOneByOne(std::string_view text) {
+  bool escape = false;
+  bool bare_return = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\x1b') escape = true;
+    if (c != '\r' && c != '\n') continue;
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\0') {
+      bare_return = true;
+      ++i;
+      continue;
+    }
+    const char pair = c == '\r' ? '\n' : '\r';
+    const bool final_end = i + 1 == text.size() || (i + 2 == text.size() && text[i + 1] == pair);
+    return {final_end ? 0 : i + 1, escape, bare_return};
+  }
+  return {0, escape, bare_return};
+}
+
 // A scan that goes on over a longer text where an earlier one found no line
 // end, or one that reads characters in front of the text along, must see
 // what a scan of the whole text sees.
 TEST(ResumeLineScanTest, AgreesWithAScanOfTheWholeText) {
-  const std::string pieces[] = {"\r", "\n", std::string("\0", 1), "\x1b", "a", "bcdefghijklmnopq",
-                                " "};
+  // Other control characters and bytes above 127 besides the line ends and
+  // ESC, which a scan must pass over.
+  const std::string pieces[] = {"\r",   "\n",   std::string("\0", 1),
+                                "\x1b", "a",    "bcdefghijklmnopq",
+                                " ",    "\t",   "\x1a",
+                                "\x1c", "\xff", "\x9b"};
   TestRandom random(99);
   for (int round = 0; round < 20000; ++round) {
     // Some characters in front that the scan may read, then the text.
@@ -87,6 +111,7 @@ TEST(ResumeLineScanTest, AgreesWithAScanOfTheWholeText) {
     for (std::size_t i = 0; i < count; ++i) storage += pieces[random.Next() % std::size(pieces)];
     const std::string_view text = std::string_view(storage).substr(before);
     const auto whole = Seen(ScanLineEnd(text));
+    ASSERT_EQ(whole, SeenOneByOne(text)) << testing::PrintToString(std::string(text));
     ASSERT_EQ(Seen(ScanLineEnd(text, before)), whole) << testing::PrintToString(storage);
     for (std::size_t scanned = 0; scanned <= text.size(); ++scanned) {
       const LineScan earlier = ScanLineEnd(text.substr(0, scanned));
