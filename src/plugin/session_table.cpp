@@ -14,7 +14,10 @@ SlotIndex VeskPlugin::GetSessionSlot(std::int32_t handle) {
   for (SlotIndex i = 0; i <= limit; ++i) {
     if (slot(i).InUse && slot(i).SessionKey == key) return i;
   }
+  return NewSessionSlot(handle, key);
+}
 
+SlotIndex VeskPlugin::NewSessionSlot(std::int32_t handle, std::int32_t key) {
   FoundSession found = FindHostSession(handle);
   if (!found.found) return kNoSlot;
   for (SlotIndex i = 0; i <= MinOf(slots_in_use_, kSlotCount - 1); ++i) {

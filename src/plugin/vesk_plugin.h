@@ -92,6 +92,9 @@ class VeskPlugin final : public IzMUDPlugin {
   Settings& settings_form() { return settings_form_; }
 
  private:
+  // GetSessionSlot for a session that has no slot yet; apart, so that the
+  // lookup every event makes stays small.
+  SlotIndex NewSessionSlot(std::int32_t handle, std::int32_t key);
   void AllocateSlot(SlotIndex index, std::int32_t key, HostSession& session);
   void ShowMessage(const std::string& text, bool critical);
   // Shows `shown`, the colour reset and the captured text, in the capture window.
