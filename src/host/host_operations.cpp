@@ -14,13 +14,6 @@ std::int32_t SimHost::SessionCountOperation() {
   return static_cast<std::int32_t>(listed_.size());
 }
 
-std::int32_t SimHost::SessionIdOperation(std::int32_t handle) {
-  CheckFailure("SessionID");
-  const SessionState* session = FindSession(handle);
-  if (session == nullptr) return handle;
-  return session->declaration.id.value_or(handle);
-}
-
 void SimHost::ShowTextOperation(const CallTarget& target, const std::string& text,
                                 std::int32_t color) {
   CheckFailure("ShowText");

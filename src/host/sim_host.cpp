@@ -51,10 +51,7 @@ void SimHost::ShowMudOutput(std::int32_t handle, const std::string& text) {
   SessionAt(handle).pane.text += text;
 }
 
-const SessionState* SimHost::FindSession(std::int32_t handle) const {
-  // Events come in runs for one session; sessions are never removed, so a
-  // found one stays where it is.
-  if (last_found_ != nullptr && last_found_->declaration.handle == handle) return last_found_;
+const SessionState* SimHost::LookUpSession(std::int32_t handle) const {
   const auto found = sessions_.find(handle);
   if (found == sessions_.end()) return nullptr;
   last_found_ = &found->second;

@@ -144,7 +144,13 @@ class SimHost {
   std::unique_ptr<HostSession> WindowSession(const std::string& name);
 
   // Inspection. A handle or window the host does not know gives nullptr.
-  const SessionState* FindSession(std::int32_t handle) const;
+  // Events come in runs for one session; sessions are never removed, so a
+  // found one stays where it is. Inline, as every event asks for its
+  // session's id.
+  const SessionState* FindSession(std::int32_t handle) const {
+    if (last_found_ != nullptr && last_found_->declaration.handle == handle) return last_found_;
+    return LookUpSession(handle);
+  }
   const PaneState* FindWindow(const std::string& name) const;
   // Window names in the order in which they were opened.
   const std::vector<std::string>& window_names() const { return window_order_; }
@@ -161,7 +167,12 @@ class SimHost {
   std::unique_ptr<HostSession> SessionOperation(std::int32_t index);
   std::unique_ptr<HostSession> CurrentSessionOperation();
   std::unique_ptr<HostSession> WindowOperation(const std::string& name);
-  std::int32_t SessionIdOperation(std::int32_t handle);
+  std::int32_t SessionIdOperation(std::int32_t handle) {
+    CheckFailure("SessionID");
+    const SessionState* session = FindSession(handle);
+    if (session == nullptr) return handle;
+    return session->declaration.id.value_or(handle);
+  }
   void ShowTextOperation(const CallTarget& target, const std::string& text, std::int32_t color);
   std::int32_t SpecialCharOperation(const CallTarget& target, std::int32_t default_char);
   std::unique_ptr<HostSetting> MakeAliasOperation(const CallTarget& target, const std::string& name,
@@ -177,6 +188,7 @@ class SimHost {
                                     const std::vector<std::string>& params);
   void CheckFailure(std::string_view operation) { failures_.Check(operation); }
 
+  const SessionState* LookUpSession(std::int32_t handle) const;  // FindSession in the map
   PaneState& PaneOf(const CallTarget& target);
   PaneState& WindowPane(const std::string& name);  // opens it
   SessionState& SessionAt(std::int32_t handle);
