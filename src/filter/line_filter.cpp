@@ -63,10 +63,6 @@ bool NextFilterLine(std::string_view text, CutLine& line) {
   return true;
 }
 
-LineFilter::LineFilter(SessionSlot& slot, std::string& captured, std::string& plain_scratch,
-                       const TimeStampSource& time_stamp)
-    : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
-
 // Not inline, so that the loops over lines, which come here for few of
 // them, keep their registers for the rest.
 LineFilter::Shown LineFilter::JudgeMessage(const BlockLine& block_line, std::string_view plain) {

@@ -61,8 +61,10 @@ struct BlockLine {
 // keeps the session's two line flags and appends to the chunk's capture text.
 class LineFilter {
  public:
+  // Inline, as every chunk makes one.
   LineFilter(SessionSlot& slot, std::string& captured, std::string& plain_scratch,
-             const TimeStampSource& time_stamp);
+             const TimeStampSource& time_stamp)
+      : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
 
   // Appends what the main window is to show of `block` (complete lines and
   // the prompt that ends them) to `output`.
