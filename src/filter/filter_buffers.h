@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter/chunk_filter.h"
+#include "filter/colour_codes.h"
 #include "filter/prompt_block.h"
 #include "plugin/session_slot.h"
 
@@ -17,8 +18,8 @@ struct FilterBuffers {
   std::string output;   // what the host will show
   // What goes to the capture window: the colour reset that starts each
   // write, then the captured lines, gathered behind it so that the write
-  // needs no copy.
-  std::string captured;
+  // needs no copy. Between chunks it holds the colour reset alone.
+  std::string captured{kColourReset};
   std::string plain;  // one line without its colour sequences
 };
 

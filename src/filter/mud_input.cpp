@@ -46,7 +46,6 @@ void VeskPlugin::FilterChunk(SlotIndex index, std::string& chunk) {
   std::string& captured = buffers_.captured;
   output.clear();
   output.reserve(held.size());  // the output is seldom longer than its input
-  captured.assign(kColourReset);
   try {
     WorkingText working(held);
     LineFilter filter(session, captured, buffers_.plain, time_stamp_);
@@ -55,11 +54,13 @@ void VeskPlugin::FilterChunk(SlotIndex index, std::string& chunk) {
     if (captured.size() > kColourReset.size()) {
       captured.resize(captured.size() - 2);  // the last line's CR LF
       SendToCaptureWindow(captured);
+      captured.resize(kColourReset.size());
     }
   } catch (...) {
     // A failed host call ends the event; the held-back text went into the
     // working text, and is gone with it.
     EmptyHeldBackText(index);
+    captured.resize(kColourReset.size());
     throw;
   }
   chunk.swap(output);
