@@ -27,11 +27,13 @@ inline bool HoldsIac(std::string_view text) {
   const std::size_t size = text.size();
   if (size > 128) return text.find(kIac) != std::string_view::npos;
   if (size >= kBlock) {
+    // IACs are rare: the blocks are looked at all, and asked once.
+    unsigned found = 0;
     for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
-      if (byte_scan::Matches(data + at, kIac) != 0) return true;
+      found |= byte_scan::Matches(data + at, kIac);
     }
     // The last few characters: the text's last 16 once more.
-    return byte_scan::Matches(data + size - kBlock, kIac) != 0;
+    return (found | byte_scan::Matches(data + size - kBlock, kIac)) != 0;
   }
   for (std::size_t at = 0; at < size; ++at) {
     if (data[at] == kIac) return true;
