@@ -33,8 +33,8 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                 {0, known.rest_has_escape, known.rest_has_bare_return}};
   bool known_waiting = !known.lines.empty();
   text.Consume(known.length);
+  // Called only while they wait, so that the call is spared otherwise.
   const auto gather_known = [&] {
-    if (!known_waiting) return;
     known_waiting = false;
     std::vector<BlockLine>& gathered = scratch.spare;
     gathered.clear();
@@ -59,7 +59,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     lines.swap(gathered);
   };
   const auto end_block = [&](std::string_view prompt) {
-    gather_known();
+    if (known_waiting) gather_known();
     filter.AppendBlock(lines, prompt, output);
     lines.clear();
     slot.VisibleLineSincePrompt = false;
@@ -120,7 +120,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // wait, which waits again unless a visible line has come since.
   std::size_t handled = 0;
   if (!known_waiting || slot.VisibleLineSincePrompt) {
-    gather_known();
+    if (known_waiting) gather_known();
     handled = filter.AppendTail(lines, output);
   }
   // What waits: the known lines still waiting, the lines from `handled` on,
@@ -145,7 +145,7 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     }
     known.HoldBackAgain();
   } else {
-    known.clear();
+    known.ForgetLines();
   }
   bool knowing = true;
   for (std::size_t i = 0; i < waiting.size(); ++i) {
@@ -174,7 +174,6 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     known.rest_has_escape = last_scan.has_escape;
     known.rest_has_bare_return = last_scan.has_bare_return;
   }
-  lines.clear();
 }
 
 }  // namespace vesk

@@ -36,13 +36,17 @@ struct HeldBackLines {
   bool rest_has_bare_return = false;
 
   void clear() {
-    lines.clear();
-    kept_returns.clear();
-    length = 0;
+    ForgetLines();
     rest_offset = 0;
     rest_length = 0;
     rest_has_escape = false;
     rest_has_bare_return = false;
+  }
+  // Leaves the unfinished rest's fields, which the filter sets anew.
+  void ForgetLines() {
+    lines.clear();
+    kept_returns.clear();
+    length = 0;
   }
   // Adds a line held back with the CR LF after it, which a line that keeps
   // a return does not take: it is its first empty line.
