@@ -68,8 +68,10 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
 
   LineScan last_scan;  // of the unfinished rest
   // The rest is followed here as well as in `text`, which spares reading
-  // the text's storage again after each line: nothing else moves it.
-  for (std::string_view rest = text.rest();;) {
+  // the text's storage again after each line and prompt, and at the end:
+  // nothing else moves it.
+  std::string_view rest = text.rest();
+  for (;;) {
     const LineScan scan = rest.data() == resume.at
                               ? ResumeLineScan(rest, resume.scanned, resume.seen, text.consumed())
                               : ScanLineEnd(rest, text.consumed());
@@ -81,11 +83,12 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
       // prompt is taken without a scan; what the scan saw may have stood in
       // a prompt taken, which errs on the safe side.
       last_scan = scan;
-      for (std::string_view unfinished = rest;; unfinished = text.rest()) {
-        const std::size_t prompt = PromptLength(unfinished, scan.has_bare_return);
+      for (;;) {
+        const std::size_t prompt = PromptLength(rest, scan.has_bare_return);
         if (prompt == 0) break;
-        end_block(unfinished.substr(0, prompt));
+        end_block(rest.substr(0, prompt));
         text.Consume(prompt);
+        rest.remove_prefix(prompt);
       }
       break;
     }
@@ -131,7 +134,6 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   // after it. The lines that now wait follow the known ones directly, and
   // are known up to the first that another cut would change, which is cut
   // anew with what follows it.
-  const std::string_view rest = text.rest();
   const std::size_t rest_size = rest.size();
   const std::span<const BlockLine> waiting = std::span(lines).subspan(handled);
   const char* const held_begin = known_waiting     ? front
