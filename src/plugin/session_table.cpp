@@ -8,15 +8,6 @@
 
 namespace vesk {
 
-SlotIndex VeskPlugin::GetSessionSlot(std::int32_t handle) {
-  const std::int32_t key = host_->SessionID(handle);
-  const std::int32_t limit = MinOf(slots_in_use_, kSlotCount - 1);
-  for (SlotIndex i = 0; i <= limit; ++i) {
-    if (slot(i).InUse && slot(i).SessionKey == key) return i;
-  }
-  return NewSessionSlot(handle, key);
-}
-
 SlotIndex VeskPlugin::NewSessionSlot(std::int32_t handle, std::int32_t key) {
   FoundSession found = FindHostSession(handle);
   if (!found.found) return kNoSlot;

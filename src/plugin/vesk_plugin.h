@@ -15,6 +15,7 @@
 #include "filter/line_filter.h"
 #include "plugin/host_services.h"
 #include "plugin/izmud_plugin.h"
+#include "plugin/min_max.h"
 #include "plugin/session_slot.h"
 #include "settings/settings_form.h"
 
@@ -82,7 +83,15 @@ class VeskPlugin final : public IzMUDPlugin {
   // The session table. GetSessionSlot finds the slot of the session of
   // `handle`, giving it a free slot (with its profile loaded) the first time;
   // kNoSlot when the host does not list the session or the table is full.
-  SlotIndex GetSessionSlot(std::int32_t handle);
+  // Inline, as every event looks its session up.
+  SlotIndex GetSessionSlot(std::int32_t handle) {
+    const std::int32_t key = host_->SessionID(handle);
+    const std::int32_t limit = MinOf(slots_in_use_, kSlotCount - 1);
+    for (SlotIndex i = 0; i <= limit; ++i) {
+      if (slot(i).InUse && slot(i).SessionKey == key) return i;
+    }
+    return NewSessionSlot(handle, key);
+  }
   void ReleaseSessionSlot(std::int32_t handle);
   FoundSession FindHostSession(std::int32_t handle);
 
