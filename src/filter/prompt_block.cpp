@@ -15,12 +15,6 @@ void WorkingText::PutBack(std::string& block) {
   block.clear();
 }
 
-void WorkingText::MoveToFront(const char* from) {
-  const std::size_t kept = text_.size() - static_cast<std::size_t>(from - text_.data());
-  std::memmove(text_.data(), from, kept);
-  text_.resize(kept);
-}
-
 void WorkingText::MakeCRLFs(const std::vector<LineEnd>& line_ends) {
   std::size_t growth = 0;
   for (const LineEnd& line_end : line_ends) {

@@ -92,8 +92,13 @@ class WorkingText {
   // Leaves in the storage only the text from `from`, a position in it, to
   // the end; what stands at the front already is not moved, as is mostly
   // the case.
+  // Inline, as every chunk leaves its held-back text so.
   void KeepFrom(const char* from) {
-    if (from != text_.data()) MoveToFront(from);
+    if (from != text_.data()) {
+      const std::size_t kept = text_.size() - static_cast<std::size_t>(from - text_.data());
+      std::memmove(text_.data(), from, kept);
+      text_.resize(kept);
+    }
     start_ = 0;
   }
   void KeepRest() { KeepFrom(rest().data()); }
@@ -120,7 +125,6 @@ class WorkingText {
   }
 
  private:
-  void MoveToFront(const char* from);
   void MakeCRLFs(const std::vector<LineEnd>& line_ends);
 
   std::string& text_;
