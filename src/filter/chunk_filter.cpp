@@ -33,34 +33,23 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
                 {0, known.rest_has_escape, known.rest_has_bare_return}};
   bool known_waiting = !known.lines.empty();
   text.Consume(known.length);
-  // Called only while they wait, so that the call is spared otherwise.
+  // Only a tail that is handled while known lines wait needs them among
+  // the gathered lines; a block takes them where they stand.
   const auto gather_known = [&] {
     known_waiting = false;
     std::vector<BlockLine>& gathered = scratch.spare;
     gathered.clear();
-    const char* at = front;
-    auto kept = known.kept_returns.begin();
-    for (const HeldBackLines::Line& line : known.lines) {
-      if (!line.keeps_return) {
-        gathered.push_back({{at, line.length}, line.has_escape, Recut::kAlike, true});
-        at += line.length + kCRLF.size();
-        continue;
-      }
-      gathered.push_back({{at, line.length}, line.has_escape, Recut::kKeepsReturn, false});
-      at += line.length;
-      // Each empty line stands where its CR LF does.
-      for (std::uint32_t i = 0; i < kept->empty_lines; ++i) {
-        gathered.push_back({std::string_view(at, at), false, Recut::kAlike, true});
-        at += kCRLF.size();
-      }
-      ++kept;
-    }
+    known.ForEachLine(front, [&](const BlockLine& line) { gathered.push_back(line); });
     gathered.insert(gathered.end(), lines.begin(), lines.end());
     lines.swap(gathered);
   };
   const auto end_block = [&](std::string_view prompt) {
-    if (known_waiting) gather_known();
-    filter.AppendBlock(lines, prompt, output);
+    if (known_waiting) {
+      filter.AppendBlock(known, front, lines, prompt, output);
+      known_waiting = false;
+    } else {
+      filter.AppendBlock(lines, prompt, output);
+    }
     lines.clear();
     slot.VisibleLineSincePrompt = false;
     slot.LineSincePrompt = false;

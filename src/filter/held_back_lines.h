@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+#include "filter/line_filter.h"
 
 namespace vesk {
 
@@ -54,6 +57,28 @@ struct HeldBackLines {
     if (line.keeps_return) kept_returns.push_back({length + line.length, 1});
     lines.push_back(line);
     length += line.length + 2;
+  }
+  // Calls `handle` with each line as the next pass would cut it again from
+  // `text`, the held-back text they start, and with the empty lines that
+  // follow a line that keeps a return.
+  template <class Handle>
+  void ForEachLine(const char* text, Handle&& handle) const {
+    auto kept = kept_returns.begin();
+    for (const Line& line : lines) {
+      if (!line.keeps_return) {
+        handle(BlockLine{{text, line.length}, line.has_escape, Recut::kAlike, true});
+        text += line.length + kCRLF.size();
+        continue;
+      }
+      handle(BlockLine{{text, line.length}, line.has_escape, Recut::kKeepsReturn, false});
+      text += line.length;
+      // Each empty line stands where its CR LF does.
+      for (std::uint32_t i = 0; i < kept->empty_lines; ++i) {
+        handle(BlockLine{std::string_view(text, text), false, Recut::kAlike, true});
+        text += kCRLF.size();
+      }
+      ++kept;
+    }
   }
   // Follows the CR LF that holding the lines back again puts after each one
   // that keeps a return.

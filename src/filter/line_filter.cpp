@@ -3,6 +3,7 @@
 #include "filter/byte_scan.h"
 #include "filter/classifier.h"
 #include "filter/colour_codes.h"
+#include "filter/held_back_lines.h"
 #include "filter/line_end.h"
 #include "filter/prompt.h"
 
@@ -170,6 +171,22 @@ void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_vi
     HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output, visible);
   }
   if (!lines.empty()) slot_.LineSincePrompt = true;
+  slot_.VisibleLineSincePrompt = visible;
+  AppendPrompt(start, prompt, run, output);
+}
+
+void LineFilter::AppendBlock(const HeldBackLines& known, const char* known_text,
+                             const std::vector<BlockLine>& lines, std::string_view prompt,
+                             std::string& output) {
+  const std::size_t start = output.size();
+  Run run;
+  bool visible = slot_.VisibleLineSincePrompt;
+  const auto handle = [&](const BlockLine& line) {
+    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output, visible);
+  };
+  known.ForEachLine(known_text, handle);
+  for (const BlockLine& line : lines) handle(line);
+  if (!known.lines.empty() || !lines.empty()) slot_.LineSincePrompt = true;
   slot_.VisibleLineSincePrompt = visible;
   AppendPrompt(start, prompt, run, output);
 }

@@ -15,6 +15,8 @@
 
 namespace vesk {
 
+struct HeldBackLines;
+
 // Gives the time stamp for a captured line: the current time written in the
 // host's time pattern `pattern`.
 using TimeStampSource = std::function<std::string(const std::string& pattern)>;
@@ -73,6 +75,12 @@ class LineFilter {
   // The same for a block given as its lines (without their line ends) and
   // its prompt.
   void AppendBlock(const std::vector<BlockLine>& lines, std::string_view prompt,
+                   std::string& output);
+
+  // The same for a block that starts with held-back lines known from an
+  // earlier chunk, which stand from `known_text` on, in front of `lines`.
+  void AppendBlock(const HeldBackLines& known, const char* known_text,
+                   const std::vector<BlockLine>& lines, std::string_view prompt,
                    std::string& output);
 
   // Handles the complete lines at the front of `text` up to an empty line
