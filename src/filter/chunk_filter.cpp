@@ -12,9 +12,9 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
   lines.clear();
   // Held-back lines come out of the cut as they went in, or as they came
   // out the time before (see RecutOf), and none is a prompt: they are not
-  // cut again. They join the gathered lines only when something is to be
-  // done with them, so that lines that wait chunk after chunk cost nothing
-  // per chunk.
+  // cut again. They are looked at only when something is to be done with
+  // them, so that lines that wait chunk after chunk cost nothing per chunk,
+  // and then where they stand, in front of the lines gathered.
   const char* const front = text.rest().data();
   // A scan that goes on where an earlier one stopped, instead of starting
   // afresh: first that of the held-back unfinished line, then that of the

@@ -10,6 +10,8 @@
 
 namespace vesk {
 
+// The filtering is written out here rather than in a function of its own,
+// which would cost every chunk one more call.
 void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   const SlotIndex index = GetSessionSlot(H);
   if (index == kNoSlot) return;
@@ -18,30 +20,20 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
   FollowEcho(P, session.MudTextTail, session.EchoOff);
 
-  if (session.ParsingActive) {
-    if (!session.PromptSeen && P.find('>') != std::string::npos) session.PromptSeen = true;
-    if (session.PromptSeen) {
-      FilterChunk(index, P);
-      return;
-    }
-  }
-  // Unfiltered, the held-back text goes in front of the chunk.
-  if (!session.HeldBackText.empty()) P.insert(0, session.HeldBackText);
-  EmptyHeldBackText(index);
-}
-
-void VeskPlugin::EmptyHeldBackText(SlotIndex index) {
-  slot(index).HeldBackText.clear();
-  held_back_lines_[static_cast<std::size_t>(index)].clear();
-}
-
-void VeskPlugin::FilterChunk(SlotIndex index, std::string& chunk) {
-  SessionSlot& session = slot(index);
   // The working text is the held-back text followed by the chunk, in the
   // held-back text's own storage, where what waits for the next chunk is
   // left.
   std::string& held = session.HeldBackText;
-  held.append(chunk);
+  if (session.ParsingActive && !session.PromptSeen && P.find('>') != std::string::npos) {
+    session.PromptSeen = true;
+  }
+  if (!session.ParsingActive || !session.PromptSeen) {
+    // Unfiltered, the held-back text goes in front of the chunk.
+    if (!held.empty()) P.insert(0, held);
+    EmptyHeldBackText(index);
+    return;
+  }
+  held.append(P);
   std::string& output = buffers_.output;
   std::string& captured = buffers_.captured;
   output.clear();
@@ -63,7 +55,12 @@ void VeskPlugin::FilterChunk(SlotIndex index, std::string& chunk) {
     captured.resize(kColourReset.size());
     throw;
   }
-  chunk.swap(output);
+  P.swap(output);
+}
+
+void VeskPlugin::EmptyHeldBackText(SlotIndex index) {
+  slot(index).HeldBackText.clear();
+  held_back_lines_[static_cast<std::size_t>(index)].clear();
 }
 
 void VeskPlugin::SendToCaptureWindow(const std::string& shown) {

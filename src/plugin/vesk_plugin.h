@@ -109,7 +109,6 @@ class VeskPlugin final : public IzMUDPlugin {
   // Shows `shown`, the colour reset and the captured text, in the capture window.
   void SendToCaptureWindow(const std::string& shown);
   std::string TimeStamp(const std::string& pattern);
-  void FilterChunk(SlotIndex index, std::string& chunk);
   // Empties the session's held-back text and what the filter knows of it,
   // which never change one without the other.
   void EmptyHeldBackText(SlotIndex index);
