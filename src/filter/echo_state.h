@@ -32,8 +32,9 @@ inline bool HoldsIac(std::string_view text) {
     for (std::size_t at = 0; at + kBlock <= size; at += kBlock) {
       found |= byte_scan::Matches(data + at, kIac);
     }
-    // The last few characters: the text's last 16 once more.
-    return (found | byte_scan::Matches(data + size - kBlock, kIac)) != 0;
+    // The last few characters, if the blocks left any: the text's last 16.
+    if (size % kBlock != 0) found |= byte_scan::Matches(data + size - kBlock, kIac);
+    return found != 0;
   }
   for (std::size_t at = 0; at < size; ++at) {
     if (data[at] == kIac) return true;
