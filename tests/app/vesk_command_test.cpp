@@ -456,6 +456,7 @@ TEST_F(VeskCommandTest, TheSummaryCountsWhatWasShownAndRemoved) {
   EXPECT_TRUE(outcome.out.ends_with("You say 'hi'\r\n> ")) << outcome.out;
 }
 
+#ifdef VESK_WITH_QT  // the settings store
 TEST_F(VeskCommandTest, AFailedEventIsNamedAndTheReplayExitsWithOne) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
   WriteWholeFile(Path("plain"), "a file where a folder should be");
@@ -464,6 +465,7 @@ TEST_F(VeskCommandTest, AFailedEventIsNamedAndTheReplayExitsWithOne) {
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_TRUE(outcome.err.starts_with("vesk: OnConnect failed: ")) << outcome.err;
 }
+#endif
 
 TEST_F(VeskCommandTest, AWindowLogThatCannotBeWrittenIsNamedAndTheReplayExitsWithOne) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
@@ -547,17 +549,23 @@ INSTANTIATE_TEST_SUITE_P(
                             0,
                             "vesk: the log file Jan0126.txt is an output of this run; the window "
                             "is not logged\n",
-                            "Jan0126.txt"},
-        WindowLogOnAnOutput{"SettingsFile",
-                            {"replay", "--clock", "2026-01-01T14:05:09", "--profile", "Default",
-                             "--settings", "Jan0126.txt", "--capture", "/dev/null", "game.log"},
-                            nullptr,
-                            "[Default]\nSaveVeskToDisk=1\n",
-                            1,
-                            "vesk: the log file Jan0126.txt is an input of this run; the window "
-                            "is not logged\n",
                             "Jan0126.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+#ifdef VESK_WITH_QT  // the settings store
+INSTANTIATE_TEST_SUITE_P(QtTable, VeskWindowLogOnAnOutputTest,
+                         ::testing::Values(WindowLogOnAnOutput{
+                             "SettingsFile",
+                             {"replay", "--clock", "2026-01-01T14:05:09", "--profile", "Default",
+                              "--settings", "Jan0126.txt", "--capture", "/dev/null", "game.log"},
+                             nullptr,
+                             "[Default]\nSaveVeskToDisk=1\n",
+                             1,
+                             "vesk: the log file Jan0126.txt is an input of this run; the window "
+                             "is not logged\n",
+                             "Jan0126.txt"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+#endif
 
 TEST_F(VeskCommandTest, ALogReplayWritesWindowLogsToTheLogFolderAndNamesThem) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
