@@ -1,5 +1,6 @@
 #include "filter/chunk_filter.h"
 
+#include <cassert>
 #include <span>
 
 #include "filter/line_end.h"
@@ -146,9 +147,12 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
       known.push_back({static_cast<std::uint32_t>(line.text.size()), line.has_escape,
                        line.recut == Recut::kKeepsReturn});
     }
+    // A line followed by its CR LF is followed by the next line right after
+    // it, as the lines were cut one after the other.
     const char* const end = line.text.data() + line.text.size();
     const char* const next = i + 1 < waiting.size() ? waiting[i + 1].text.data() : rest.data();
-    if (!line.crlf_follows || next != end + kCRLF.size()) {
+    assert(!line.crlf_follows || next == end + kCRLF.size());
+    if (!line.crlf_follows) {
       line_ends.push_back(
           {static_cast<std::size_t>(end - held_begin), static_cast<std::size_t>(next - end)});
     }
