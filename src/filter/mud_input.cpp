@@ -20,9 +20,6 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   if (session.Settings.BufferDumpingEnabled) AppendDebugText(session.DebugText, 'm', P);
   FollowEcho(P, session.MudTextTail, session.EchoOff);
 
-  // The working text is the held-back text followed by the chunk, in the
-  // held-back text's own storage, where what waits for the next chunk is
-  // left.
   std::string& held = session.HeldBackText;
   if (session.ParsingActive && !session.PromptSeen && P.find('>') != std::string::npos) {
     session.PromptSeen = true;
@@ -33,6 +30,9 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
     EmptyHeldBackText(index);
     return;
   }
+  // The working text is the held-back text followed by the chunk, in the
+  // held-back text's own storage, where what waits for the next chunk is
+  // left.
   held.append(P);
   std::string& output = buffers_.output;
   std::string& captured = buffers_.captured;
