@@ -1,6 +1,7 @@
 #include "app/output_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,24 @@ int HoldPending(const std::string& path) {
 void ReleasePending(int slot) {
   if (slot >= 0) pending_in_use[slot] = 0;
 }
+
+// Holds back every signal of the calling thread while it lives, so that a
+// handler never runs between two steps that it must see together. The
+// outputs are made before the run starts any thread of its own.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 // Writes all of `text` to `descriptor`; the errno of a failed write, or 0.
 int WriteAll(int descriptor, std::string_view text) {
@@ -209,12 +228,22 @@ OutputFile OutputFile::Create(const std::filesystem::path& path, std::string nam
   // neither follow a planted link nor take over another file.
   std::string pattern =
       (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (descriptor < 0) Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+  int descriptor = -1;
+  int error = 0;
+  int pending_slot = -1;
+  {
+    // A signal that stops the run after the temporary is made and before a
+    // handler can find it would leave it behind: it waits until then.
+    const SignalsHeld held;
+    descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    error = errno;
+    if (descriptor >= 0) pending_slot = HoldPending(pattern);
+  }
+  if (descriptor < 0) Refuse(name, std::string("cannot write: ") + std::strerror(error));
   OutputFile file(descriptor, true, std::move(name));
+  file.pending_slot_ = pending_slot;
   file.target_ = target;
   file.temporary_ = pattern;
-  file.pending_slot_ = HoldPending(pattern);
   if (::fchmod(descriptor, mode) != 0) file.Fail("cannot write", errno);
   return file;
 }
