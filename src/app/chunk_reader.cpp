@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
+#include "app/background_job.h"
 #include "app/input_error.h"
 
 namespace vesk {
@@ -42,60 +40,31 @@ bool IsRegularFile(int descriptor) {
 class ChunkReader::ReadAhead {
  public:
   ReadAhead(int descriptor, std::size_t block_size)
-      : descriptor_(descriptor), next_(block_size), thread_([this] { Run(); }) {}
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-  ~ReadAhead() {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_one();
-    thread_.join();
+      : next_(block_size), reader_([this, descriptor] {
+          got_ = ReadBlock(descriptor, next_);
+          error_ = errno;
+        }) {
+    reader_.Start();
   }
 
   // Swaps the block read ahead into `block` and starts the next read: what
   // ReadBlock returned for it, with errno set for -1.
   ssize_t Take(std::vector<char>& block) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return ready_; });
+    reader_.Wait();
     const ssize_t got = got_;
     const int error = error_;
     block.swap(next_);
     // After the end or a failure nothing more is read.
-    ready_ = got <= 0;
-    lock.unlock();
-    changed_.notify_one();
+    if (got > 0) reader_.Start();
     errno = error;
     return got;
   }
 
  private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return !ready_ || stop_; });
-      if (stop_) return;
-      lock.unlock();
-      const ssize_t got = ReadBlock(descriptor_, next_);
-      const int error = errno;
-      lock.lock();
-      got_ = got;
-      error_ = error;
-      ready_ = true;
-      changed_.notify_one();
-    }
-  }
-
-  const int descriptor_;
-  std::mutex mutex_;
-  std::condition_variable changed_;  // a block is read, taken, or the end
-  std::vector<char> next_;           // the reader's while it is not ready
+  std::vector<char> next_;  // the reader's while it reads
   ssize_t got_ = 0;
   int error_ = 0;
-  bool ready_ = false;
-  bool stop_ = false;
-  std::thread thread_;  // last, so that it starts with everything above made
+  BackgroundJob reader_;  // last, so that it starts with everything above made
 };
 
 ChunkReader::ChunkReader(int descriptor, std::string name, std::size_t chunk_size)

@@ -7,15 +7,13 @@
 
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/background_job.h"
 #include "app/input_error.h"
 #include "app/output_error.h"
 
@@ -98,61 +96,27 @@ mode_t NewFileMode() {
 // still written, as it would have been without the thread.
 class OutputFile::BlockWriter {
  public:
-  explicit BlockWriter(int descriptor) : descriptor_(descriptor), thread_([this] { Run(); }) {}
-  BlockWriter(const BlockWriter&) = delete;
-  BlockWriter& operator=(const BlockWriter&) = delete;
-  ~BlockWriter() {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
+  explicit BlockWriter(int descriptor)
+      : writer_([this, descriptor] { error_ = WriteAll(descriptor, block_); }) {}
 
   // Waits for the block in flight; the errno of its failed write, or 0.
   int Wait() {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return !busy_; });
+    writer_.Wait();
     return std::exchange(error_, 0);
   }
 
   // Takes `block` to be written, after Wait; `block` is left empty, with
   // the storage of the block written before.
   void Start(std::string& block) {
-    {
-      const std::lock_guard lock(mutex_);
-      block_.swap(block);
-      busy_ = true;
-    }
-    wake_.notify_one();
+    block_.swap(block);
+    writer_.Start();
     block.clear();
   }
 
  private:
-  void Run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return busy_ || stop_; });
-      if (!busy_) return;
-      lock.unlock();
-      const int error = WriteAll(descriptor_, block_);
-      lock.lock();
-      error_ = error;
-      busy_ = false;
-      done_.notify_one();
-    }
-  }
-
-  const int descriptor_;
-  std::mutex mutex_;
-  std::condition_variable wake_;  // a block to write, or the end
-  std::condition_variable done_;  // the block is written
-  std::string block_;
-  bool busy_ = false;
-  bool stop_ = false;
+  std::string block_;  // the writer's while it writes
   int error_ = 0;
-  std::thread thread_;  // last, so that it starts with everything above made
+  BackgroundJob writer_;  // last, so that it starts with everything above made
 };
 
 OutputFile::OutputFile(int descriptor, bool owned, std::string name)
