@@ -193,6 +193,16 @@ const FloodCase kFloods[] = {
     {"> ", "\n\r", "> "},
 };
 
+// A session with the Say channel's switches `say`, after a line since the
+// last prompt, visible or not.
+SessionSlot SlotAfterALine(ChannelSwitches say, bool visible) {
+  SessionSlot slot;
+  slot.Settings.Switches(Channel::Say) = say;
+  slot.VisibleLineSincePrompt = visible;
+  slot.LineSincePrompt = true;
+  return slot;
+}
+
 TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloods) {
   for (const FloodCase& flood : kFloods) {
     for (const std::size_t count : {1u, 2u, 3u, 7u, 40u, 300u}) {
@@ -200,10 +210,7 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloods) {
       for (std::size_t i = 0; i < count; ++i) text += flood.piece;
       text += flood.end;
       for (const bool visible : {false, true}) {
-        SessionSlot slot;
-        slot.Settings.Switches(Channel::Say) = {true, true};
-        slot.VisibleLineSincePrompt = visible;
-        slot.LineSincePrompt = true;
+        const SessionSlot slot = SlotAfterALine({true, true}, visible);
         ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
       }
     }
@@ -239,10 +246,7 @@ TEST(FilterWorkingTextTest, JudgesColouredLinesAsTheStepByStepRoad) {
       for (const bool capture : {false, true}) {
         for (const bool gag : {false, true}) {
           for (const bool visible : {false, true}) {
-            SessionSlot slot;
-            slot.Settings.Switches(Channel::Say) = {capture, gag};
-            slot.VisibleLineSincePrompt = visible;
-            slot.LineSincePrompt = true;
+            const SessionSlot slot = SlotAfterALine({capture, gag}, visible);
             ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
           }
         }
