@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,6 @@
 #include "filter/chunk_filter.h"
 #include "filter/colour_codes.h"
 #include "filter/echo_state.h"
-#include "filter/line_filter.h"
-#include "filter/prompt_block.h"
 #include "host/host_observer.h"
 #include "host/memory_settings_store.h"
 #include "host/recording_dump_file_writer.h"
@@ -40,6 +39,7 @@
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
 #include "settings/persistence.h"
+#include "support/step_by_step_road.h"
 
 namespace vesk {
 namespace {
@@ -113,15 +113,6 @@ void StoreProfile(MemorySettingsStore& store, const ProfileFlags& flags) {
   }
 }
 
-// What the filter gives for one chunk.
-struct Outcome {
-  std::string output;
-  std::string captured;
-  std::string held;
-  bool visible = false;
-  bool line = false;
-};
-
 // The echo state of a connection as the telnet commands in all of its text
 // so far say: the last IAC WILL ECHO or IAC WONT ECHO decides.
 struct EchoModel {
@@ -193,7 +184,7 @@ class FilterRoadRun {
     std::string expected_unfiltered;
     if (unfiltered) expected_unfiltered.assign(session.HeldBackText).append(chunk);
     // The step-by-step road from the state the filter starts the chunk in.
-    Outcome expected;
+    RoadOutcome expected;
     const bool modelled = !unfiltered && StepByStep(session, chunk, expected);
     observer_.StartChunk();
 
@@ -241,45 +232,20 @@ class FilterRoadRun {
     echo_[handle == kHandles[0] ? 0 : 1] = EchoModel{};
   }
 
-  // The road step by step, as its parts define it: prompt block after prompt
-  // block through the block filter, the line flags cleared after each, the
-  // tail filter on the rest, and the rest released when it outgrows the
-  // bound. False when the model's budget is spent.
-  bool StepByStep(const SessionSlot& session, std::string_view chunk, Outcome& outcome) {
-    if (session.HeldBackText.size() + chunk.size() > model_budget_) {
-      model_budget_ = 0;
-      return false;
-    }
+  // The step-by-step road from the state the filter starts the chunk in.
+  // False when the model's budget is spent.
+  bool StepByStep(const SessionSlot& session, std::string_view chunk, RoadOutcome& outcome) {
     SessionSlot slot;
     slot.Settings = session.Settings;
     slot.VisibleLineSincePrompt = session.VisibleLineSincePrompt;
     slot.LineSincePrompt = session.LineSincePrompt;
-    std::string text = session.HeldBackText + std::string(chunk);
     const TimeStampSource stamp = [this](const std::string& pattern) {
       return FormatTimePattern(pattern, host_.clock());
     };
-    std::string block;
-    for (;;) {
-      if (text.size() > model_budget_) {
-        model_budget_ = 0;
-        return false;
-      }
-      model_budget_ -= text.size();
-      if (!NextPromptBlock(text, block)) break;
-      FilterBlock(block, outcome.captured, slot, stamp);
-      slot.VisibleLineSincePrompt = false;
-      slot.LineSincePrompt = false;
-      outcome.output += block;
-    }
-    FilterTail(text, outcome.captured, slot, outcome.output, stamp);
-    if (text.size() > kMaxHeldBackText) {
-      std::string plain;
-      LineFilter(slot, outcome.captured, plain, stamp).AppendReleased(text, outcome.output);
-      text.clear();
-    }
-    outcome.held = text;
-    outcome.visible = slot.VisibleLineSincePrompt;
-    outcome.line = slot.LineSincePrompt;
+    std::optional<RoadOutcome> road =
+        vesk::StepByStep(session.HeldBackText + std::string(chunk), slot, stamp, model_budget_);
+    if (!road) return false;
+    outcome = std::move(*road);
     return true;
   }
 

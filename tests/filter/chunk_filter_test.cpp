@@ -1,5 +1,5 @@
-// The one-pass filter of a chunk against the step-by-step composition of
-// prompt blocks, block filter and tail filter, on random game-like text.
+// The one-pass filter of a chunk against the step-by-step road of prompt
+// blocks, block filter and tail filter, on random game-like text.
 #include "filter/chunk_filter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/step_by_step_road.h"
 #include "support/test_random.h"
 
 namespace vesk {
@@ -46,23 +47,17 @@ const std::array<std::string, 28> kPieces = {"\r\n",
                                              "m",
                                              "."};
 
-struct Outcome {
-  std::string output;
-  std::string captured;
-  std::string held;
-  bool visible = false;
-  bool line = false;
-  bool operator==(const Outcome&) const = default;
-};
-
-void PrintTo(const Outcome& o, std::ostream* out) {
-  *out << testing::PrintToString(o.output) << " | " << testing::PrintToString(o.captured) << " | "
-       << testing::PrintToString(o.held) << " | " << o.visible << o.line;
-}
+using Outcome = RoadOutcome;
 
 const TimeStampSource kStamp = [](const std::string& pattern) { return "<" + pattern + ">"; };
 
 Outcome StepByStep(std::string text, SessionSlot slot) {
+  return StepByStep(std::move(text), std::move(slot), kStamp);
+}
+
+// The filter's block-at-a-time forms composed as the road composes them,
+// which the step-by-step road checks too.
+Outcome BlockAtATime(std::string text, SessionSlot slot) {
   Outcome outcome;
   std::string block;
   while (NextPromptBlock(text, block)) {
@@ -148,7 +143,9 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoad) {
     slot.Settings.Switches(Channel::Say) = {random.Next() % 2 == 0, random.Next() % 2 == 0};
     slot.VisibleLineSincePrompt = random.Next() % 2 == 0;
     slot.LineSincePrompt = random.Next() % 2 == 0;
-    ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
+    const Outcome expected = StepByStep(text, slot);
+    ASSERT_EQ(OnePass(text, slot), expected) << testing::PrintToString(text);
+    ASSERT_EQ(BlockAtATime(text, slot), expected) << testing::PrintToString(text);
   }
 }
 
@@ -211,7 +208,9 @@ TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadOnFloods) {
       text += flood.end;
       for (const bool visible : {false, true}) {
         const SessionSlot slot = SlotAfterALine({true, true}, visible);
-        ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
+        const Outcome expected = StepByStep(text, slot);
+        ASSERT_EQ(OnePass(text, slot), expected) << testing::PrintToString(text);
+        ASSERT_EQ(BlockAtATime(text, slot), expected) << testing::PrintToString(text);
       }
     }
   }
@@ -247,7 +246,9 @@ TEST(FilterWorkingTextTest, JudgesColouredLinesAsTheStepByStepRoad) {
         for (const bool gag : {false, true}) {
           for (const bool visible : {false, true}) {
             const SessionSlot slot = SlotAfterALine({capture, gag}, visible);
-            ASSERT_EQ(OnePass(text, slot), StepByStep(text, slot)) << testing::PrintToString(text);
+            const Outcome expected = StepByStep(text, slot);
+            ASSERT_EQ(OnePass(text, slot), expected) << testing::PrintToString(text);
+            ASSERT_EQ(BlockAtATime(text, slot), expected) << testing::PrintToString(text);
           }
         }
       }
@@ -325,6 +326,7 @@ TEST(FilterWorkingTextTest, ReleasesLongTailsAsTheStepByStepRoad) {
   SessionSlot slot;
   const Outcome outcome = OnePass(text, slot);
   EXPECT_EQ(outcome, StepByStep(text, slot));
+  EXPECT_EQ(BlockAtATime(text, slot), outcome);
   EXPECT_EQ(outcome.held, "");
 }
 
