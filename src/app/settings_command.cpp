@@ -78,6 +78,13 @@ int NotSaved(const QtSettingsStore& store, std::ostream& err) {
   return kStoreFailure;
 }
 
+// Tells the user that the file could not be read again while it was being
+// written, so that some of the settings were not saved.
+int NotAllSaved(const QtSettingsStore& store, std::ostream& err) {
+  err << "vesk settings: not every setting was saved to " << store.file().string() << ".\n";
+  return kStoreFailure;
+}
+
 int EditInDialog(QtSettingsStore& store, const std::string& profile, std::ostream& out,
                  std::ostream& err, const DialogInterfaceFactory& make_dialog_interface) {
   const std::unique_ptr<UserInterface> ui =
@@ -97,6 +104,7 @@ int EditInDialog(QtSettingsStore& store, const std::string& profile, std::ostrea
   ReadSettingsForm(form, settings);
   if (!store.writable()) return NotSaved(store, err);
   SaveProfileSettings(store, settings);
+  if (!store.writable()) return NotAllSaved(store, err);
   out << "Saved the settings of profile " << EncodeLatin1(profile) << " in "
       << store.file().string() << ".\n";
   return Delivered(out, err, "the confirmation that they were saved") ? kSuccess : kStoreFailure;
@@ -124,6 +132,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       store.Write(std::string(kDisplayName), options.profile, std::string(assignment.key->name),
                   assignment.value);
     }
+    if (!store.writable()) return NotAllSaved(store, err);
   }
   if (options.show) {
     ProfileSettings settings;

@@ -33,6 +33,11 @@ constexpr const char* kNotSaved =
     ": the rest of its settings are used, and no settings are saved to it, so that it is not "
     "overwritten. Mend or move the file to save settings again.";
 
+// Settings written after a failed read would be the defaults, or settings
+// older than the file: the file waits for a read that works.
+constexpr const char* kNotSavedUntilRead =
+    ", and nothing is saved to it until it has been read again.";
+
 }  // namespace
 
 QtSettingsStore::QtSettingsStore(std::filesystem::path file, WarningSink warn,
@@ -50,7 +55,7 @@ QtSettingsStore::~QtSettingsStore() = default;
 
 bool QtSettingsStore::writable() const {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return writable_;
+  return writable_ && !read_failed_;
 }
 
 QtSettingsStore::FileStamp QtSettingsStore::Stamp() const {
@@ -73,11 +78,16 @@ void QtSettingsStore::Take(const FileContent& content) {
       loaded_ = false;
       throw SettingsStoreError(NotRegularMessage(file_, content.reason));
     case FileContent::Status::Unreadable:
-      document_ = IniDocument();
-      writable_ = false;
-      Report("The settings file " + file_.string() + " cannot be read (" + content.reason + ")" +
-             kNotSaved);
-      break;
+      // What was read before stays: a read that fails for a moment (no
+      // descriptor left, say) must not turn the user's settings into the
+      // defaults.
+      read_failed_ = true;
+      Report("The settings file " + file_.string() + " could not be read (" + content.reason +
+             "): " +
+             (loaded_ ? "the settings last read from it are used"
+                      : "it has not been read yet, so the default settings are used") +
+             kNotSavedUntilRead);
+      return;
     case FileContent::Status::Missing:
     case FileContent::Status::Read:
       document_ = IniDocument::Parse(content.bytes);
@@ -90,9 +100,18 @@ void QtSettingsStore::Take(const FileContent& content) {
 
 void QtSettingsStore::Reload() {
   const FileStamp now = Stamp();
-  if (loaded_ && now == stamp_) return;
-  Take(ReadFileContent(file_));
+  // After a failed read the file is read again whatever its stamp says.
+  if (loaded_ && !read_failed_ && now == stamp_) return;
+  const FileContent content = ReadFileContent(file_);
+  const bool was_failed = read_failed_;
+  read_failed_ = false;
+  Take(content);
+  if (read_failed_) return;
   stamp_ = now;
+  if (was_failed) {
+    Report("The settings file " + file_.string() +
+           " has been read again: its settings are used, and saved to it again.");
+  }
 }
 
 std::string QtSettingsStore::SectionOf(const IniDocument& document, const std::string& name) const {
@@ -132,12 +151,16 @@ void QtSettingsStore::Write(const std::string& application, const std::string& s
     }
   }
   const std::lock_guard<std::mutex> lock(mutex_);
+  // The value comes from settings read before; after a failed read those
+  // may be the defaults rather than the file's, so only a read that works
+  // (a Read, not this write's own look at the file) lets writes go on.
+  if (read_failed_) return;
   // A value the file holds as it is now is not written, and needs no lock
   // (so a file in a folder that cannot be written still takes it).
   // Another program's write after this read comes after this one.
   stamp_ = Stamp();
   Take(ReadFileContent(file_));
-  if (!writable_) return;
+  if (read_failed_ || !writable_) return;
   if (document_.Find(SectionOf(document_, section), key) == value) return;
 
   const std::filesystem::path target = WriteTarget(file_);
@@ -146,6 +169,7 @@ void QtSettingsStore::Write(const std::string& application, const std::string& s
   // it was last read is kept.
   const FileStamp now = Stamp();
   Take(ReadFileContent(file_));
+  if (read_failed_) return;
   stamp_ = now;
   if (!writable_) return;
   IniDocument changed = document_;

@@ -24,11 +24,14 @@ class QtSettingsStore final : public SettingsStore {
   using WarningSink = std::function<void(const std::string& warning)>;
 
   // Opens the store in `file` for `application`; the file and its folders
-  // are created by the first write. The file is read now. When it cannot be
-  // read or holds lines that cannot be read (now or later), `warn` is told
-  // once, with the path and the line numbers; the store then keeps what it
-  // could read but writes nothing to the file while it is so, so that
-  // nothing of the user's is lost to it.
+  // are created by the first write. The file is read now. When it holds
+  // lines that cannot be read (now or later), `warn` is told once, with the
+  // path and the line numbers; the store then keeps what it could read but
+  // writes nothing to the file while it is so, so that nothing of the
+  // user's is lost to it. When the file cannot be read at all (no
+  // descriptor left, say), `warn` is told once, the settings last read from
+  // it (the defaults when none were) go on being used, and nothing is
+  // written to it until a Read has read it again; `warn` is told then too.
   QtSettingsStore(std::filesystem::path file, WarningSink warn, std::string application);
   ~QtSettingsStore() override;
   QtSettingsStore(const QtSettingsStore&) = delete;
@@ -44,7 +47,8 @@ class QtSettingsStore final : public SettingsStore {
   // it is now is read, changed in the one line of the key (or a line added)
   // and replaced whole, so that the values other programs wrote are kept and
   // the file is never half written. Does nothing when the file holds a line
-  // that cannot be read. Throws SettingsStoreError when the file cannot be
+  // that cannot be read, or while it waits to be read again after a failed
+  // read (see the constructor). Throws SettingsStoreError when the file cannot be
   // written (the value is then not kept either), when the path is not a
   // regular file, for another application, for an empty section, or for a
   // key or value the file cannot hold (see UnstorableKey/UnstorableValue).
@@ -52,8 +56,8 @@ class QtSettingsStore final : public SettingsStore {
              const std::string& value) override;
 
   const std::filesystem::path& file() const { return file_; }
-  // False while the file cannot be read or holds a line that cannot be read:
-  // writes are skipped.
+  // False while the file holds a line that cannot be read, or since a read
+  // of it failed until a Read reads it again: writes are skipped.
   bool writable() const;
 
  private:
@@ -68,8 +72,8 @@ class QtSettingsStore final : public SettingsStore {
 
   FileStamp Stamp() const;
   void Reload();
-  // Takes in the file's bytes as read now; throws for a path that is not a
-  // regular file.
+  // Takes in the file's bytes as read now, or the failure to read them;
+  // throws for a path that is not a regular file.
   void Take(const FileContent& content);
   void Report(const std::string& warning);
   // The section that holds `name`'s settings in the document.
@@ -82,8 +86,9 @@ class QtSettingsStore final : public SettingsStore {
   IniDocument document_;
   FileStamp stamp_;
   bool loaded_ = false;
-  bool writable_ = true;
-  std::string reported_;  // the last warning given, so that it is given once
+  bool writable_ = true;      // the file as last read has no line that cannot be read
+  bool read_failed_ = false;  // the last read failed, so the file waits for a Read
+  std::string reported_;      // the last warning given, so that it is given once
 };
 
 }  // namespace vesk

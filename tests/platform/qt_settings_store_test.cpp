@@ -3,17 +3,23 @@
 // read, parsed or written.
 #include "platform/qt_settings_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "plugin/platform_error.h"
+#include "plugin/profile_settings.h"
+#include "settings/persistence.h"
 #include "temp_directory.h"
 
 namespace vesk {
@@ -468,6 +474,115 @@ TEST_F(QtSettingsStoreTest, MalformedFileWrittenByAnotherProgramIsReportedAtTheN
   EXPECT_EQ(RunWriter(File(), "Default ChatGag 0"), 0);
   EXPECT_EQ(ReadWholeFile(File()), broken);
 }
+
+// While it lives, this process can open no file: the soft descriptor limit
+// is lowered to the lowest free descriptor, as when every descriptor is in
+// use ("Too many open files").
+class NoDescriptorLeft {
+ public:
+  NoDescriptorLeft() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    close(lowest_free);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~NoDescriptorLeft() { End(); }
+  NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+  NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+  void End() {
+    if (ended_) return;
+    setrlimit(RLIMIT_NOFILE, &saved_);
+    ended_ = true;
+  }
+
+ private:
+  rlimit saved_{};
+  bool ended_ = false;
+};
+
+// Which steps of a connect find no descriptor left.
+struct FailedReadCase {
+  const char* name;
+  bool at_open;
+  bool at_load;
+  bool at_save;
+  bool tell_gag_loaded;  // what the connect's settings say
+  const char* warned;    // what the warning says is used meanwhile
+};
+
+void PrintTo(const FailedReadCase& item, std::ostream* out) { *out << item.name; }
+
+class QtSettingsStoreFailedReadTest : public QtSettingsStoreTest,
+                                      public testing::WithParamInterface<FailedReadCase> {};
+
+// A connect loads a profile's settings and saves them back. When a read of
+// the file fails, what is saved after it would be the defaults (or older
+// settings) over the user's file: it is left alone until it has been read
+// again.
+TEST_P(QtSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
+  const std::string hand_written = "; mine\n[Default]\nTellGag = 1\nLogToDirectory = C:\\logs\\\n";
+  WriteWholeFile(File(), hand_written);
+  const FailedReadCase& c = GetParam();
+  std::unique_ptr<QtSettingsStore> store;
+  {
+    std::optional<NoDescriptorLeft> exhausted;
+    if (c.at_open) exhausted.emplace();
+    store = Open();
+    if (!c.at_load) exhausted.reset();
+    if (c.at_load) {
+      // Changed by hand meanwhile (the same text), so the store reads it.
+      WriteWholeFile(File(), hand_written);
+      if (!exhausted) exhausted.emplace();
+    }
+    ProfileSettings settings;
+    LoadProfileSettings(*store, "Default", settings);
+    EXPECT_EQ(settings.Switches(Channel::Tell).Gag, c.tell_gag_loaded);
+    if (!c.at_save) exhausted.reset();
+    if (c.at_save && !exhausted) exhausted.emplace();
+    SaveProfileSettings(*store, settings);
+    exhausted.reset();
+    EXPECT_FALSE(store->writable());
+    // Descriptors are back, but no read has been made since.
+    SaveProfileSettings(*store, settings);
+    EXPECT_NO_THROW(store->Write(kApp, "Default", "TellGag", "0"));
+  }
+  EXPECT_EQ(ReadWholeFile(File()), hand_written);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("The settings file " + File().string() +
+                              " could not be read (Too many open files): " + c.warned +
+                              ", and nothing is saved to it until it has been read again."),
+            std::string::npos)
+      << warnings_[0];
+
+  // The next connect reads the file, and saves what it read.
+  ProfileSettings next;
+  LoadProfileSettings(*store, "Default", next);
+  EXPECT_TRUE(next.Switches(Channel::Tell).Gag);
+  EXPECT_EQ(next.LogToDirectory, "C:\\logs\\");
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_NE(warnings_[1].find(" has been read again"), std::string::npos) << warnings_[1];
+  EXPECT_TRUE(store->writable());
+  SaveProfileSettings(*store, next);
+  const std::string saved = ReadWholeFile(File());
+  EXPECT_TRUE(saved.starts_with(hand_written)) << saved;
+  EXPECT_NE(saved.find("\nChatGag="), std::string::npos) << saved;
+  EXPECT_EQ(warnings_.size(), 2u);
+}
+
+constexpr const char* kLastRead = "the settings last read from it are used";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, QtSettingsStoreFailedReadTest,
+    testing::Values(FailedReadCase{"AtTheSave", false, false, true, true, kLastRead},
+                    FailedReadCase{"AtTheLoad", false, true, false, true, kLastRead},
+                    FailedReadCase{"FromTheStartToTheSave", true, true, false, false,
+                                   "it has not been read yet, so the default settings are used"},
+                    FailedReadCase{"Throughout", true, true, true, false,
+                                   "it has not been read yet, so the default settings are used"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vesk
