@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,10 @@
 #include "app/option_reader.h"
 #include "app/output_error.h"
 #include "app/output_file.h"
+#include "app/program_files.h"
 #include "app/replay_options.h"
 #include "app/script_runner.h"
+#include "plugin/plugin_constants.h"
 #ifdef VESK_QT_COMMANDS
 #include <iostream>
 
@@ -49,7 +52,17 @@ const char* const kUsage =
     "  proxy      play a game through the plugin: a telnet proxy for any MUD client\n"
     "  serve-log  a stand-in game server that plays a log to each client\n"
     "\n"
-    "'vesk COMMAND --help' describes a command's options.\n";
+    "'vesk COMMAND --help' describes a command's options; 'vesk --version' prints\n"
+    "the version.\n";
+
+// The data folder of the installed layout when this program is installed,
+// else the source tree's.
+std::filesystem::path DataFolder() {
+  std::error_code error;
+  const std::optional<std::filesystem::path> folder = vesk::RunningProgramFolder(error);
+  if (!folder) return VESK_DATA_DIR;
+  return vesk::FindDataFolder(*folder, VESK_INSTALLED_DATA_DIR, VESK_DATA_DIR);
+}
 
 // A standard descriptor that the command was started without is opened on
 // /dev/null the wrong way round: no file the command opens takes its number
@@ -90,7 +103,7 @@ int Replay(const std::vector<std::string>& arguments) {
   if (options.script) {
     const vesk::ScriptOutcome outcome =
         vesk::ReplayScript({*options.script, *options.trace,
-                            options.plugin_dir.value_or(std::filesystem::path(VESK_DATA_DIR)),
+                            options.plugin_dir.value_or(DataFolder()),
                             options.log_dir.value_or(std::filesystem::path())});
     // What the host would have told its user; a script's run plays its
     // failures on purpose, so they leave the exit status alone.
@@ -120,7 +133,7 @@ int Settings(const std::vector<std::string>& arguments) {
 int Proxy(const std::vector<std::string>& arguments) {
   const vesk::ProxyOptions options = vesk::ParseProxyOptions(arguments);
   if (options.help) return PrintUsage(vesk::ProxyUsage());
-  return vesk::RunProxyCommand(options, std::filesystem::path(VESK_DATA_DIR), std::cerr);
+  return vesk::RunProxyCommand(options, DataFolder(), std::cerr);
 }
 
 int ServeLog(const std::vector<std::string>& arguments) {
@@ -155,6 +168,9 @@ int Run(const std::vector<std::string>& arguments) {
   if (command == "--help" || command == "-h" || command == "help") {
     return PrintUsage(kUsage);
   }
+  if (command == "--version") {
+    return PrintUsage("vesk " + std::string(vesk::kVersionText) + "\n");
+  }
   for (const Command& each : kCommands) {
     if (each.name != command) continue;
     try {
@@ -183,14 +199,20 @@ bool IsCompanionCommand(std::string_view command) {
 // only when it cannot be started.
 int RunCompanion(char** argv) {
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
+  const std::optional<std::filesystem::path> folder = vesk::RunningProgramFolder(error);
+  if (!folder) {
     std::fprintf(stderr, "vesk: cannot find %s: %s\n", VESK_QT_COMPANION, error.message().c_str());
     return kFailureStatus;
   }
-  const std::filesystem::path companion = self.parent_path() / VESK_QT_COMPANION;
-  ::execv(companion.c_str(), argv);
-  std::fprintf(stderr, "vesk: cannot run %s: %s\n", companion.c_str(), std::strerror(errno));
+  const std::optional<std::filesystem::path> companion =
+      vesk::FindCompanion(*folder, VESK_INSTALLED_COMPANION_DIR, VESK_QT_COMPANION);
+  if (!companion) {
+    std::fprintf(stderr, "vesk: cannot find %s in %s or %s\n", VESK_QT_COMPANION,
+                 folder->c_str(), (*folder / VESK_INSTALLED_COMPANION_DIR).lexically_normal().c_str());
+    return kFailureStatus;
+  }
+  ::execv(companion->c_str(), argv);
+  std::fprintf(stderr, "vesk: cannot run %s: %s\n", companion->c_str(), std::strerror(errno));
   return kFailureStatus;
 }
 #endif
