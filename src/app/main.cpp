@@ -101,10 +101,9 @@ int Replay(const std::vector<std::string>& arguments) {
     return PrintUsage(vesk::ReplayUsage());
   }
   if (options.script) {
-    const vesk::ScriptOutcome outcome =
-        vesk::ReplayScript({*options.script, *options.trace,
-                            options.plugin_dir.value_or(DataFolder()),
-                            options.log_dir.value_or(std::filesystem::path())});
+    const vesk::ScriptOutcome outcome = vesk::ReplayScript(
+        {*options.script, *options.trace, options.plugin_dir.value_or(DataFolder()),
+         options.log_dir.value_or(std::filesystem::path())});
     // What the host would have told its user; a script's run plays its
     // failures on purpose, so they leave the exit status alone.
     for (const auto& warning : outcome.warnings)
@@ -207,8 +206,8 @@ int RunCompanion(char** argv) {
   const std::optional<std::filesystem::path> companion =
       vesk::FindCompanion(*folder, VESK_INSTALLED_COMPANION_DIR, VESK_QT_COMPANION);
   if (!companion) {
-    std::fprintf(stderr, "vesk: cannot find %s in %s or %s\n", VESK_QT_COMPANION,
-                 folder->c_str(), (*folder / VESK_INSTALLED_COMPANION_DIR).lexically_normal().c_str());
+    std::fprintf(stderr, "vesk: cannot find %s in %s or %s\n", VESK_QT_COMPANION, folder->c_str(),
+                 (*folder / VESK_INSTALLED_COMPANION_DIR).lexically_normal().c_str());
     return kFailureStatus;
   }
   ::execv(companion->c_str(), argv);
