@@ -38,7 +38,7 @@ ListenAddress ParseListenOption(const std::string& option, const std::string& te
 std::string ProxyUsage() {
   return "usage: vesk proxy HOST:PORT [--listen ADDR:PORT] [--capture-listen ADDR:PORT]\n"
          "                  [--profile NAME] [--settings FILE] [--command-char C]\n"
-         "                  [--tls] [--tls-insecure] [--log-dir DIR]\n"
+         "                  [--tls] [--tls-insecure] [--log-dir DIR] [--quiet]\n"
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
          "--listen address (default 127.0.0.1:4000); the capture window \"Vesk\" is\n"
@@ -51,7 +51,9 @@ std::string ProxyUsage() {
          "                      another when the client uses \"#\" itself\n"
          "  --tls               connect to the game with TLS, its certificate checked\n"
          "  --tls-insecure      TLS without checking the certificate\n"
-         "  --log-dir DIR       where the capture window's log file goes (default .)\n";
+         "  --log-dir DIR       where the capture window's log file and the dump file\n"
+         "                      go (default .)\n"
+         "  --quiet             no console line for each client and game connection\n";
 }
 
 ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments) {
@@ -86,6 +88,7 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments) {
          options.verify_certificate = false;
        }},
       {"--log-dir", OptionKind::Value, [&](const std::string& value) { options.log_dir = value; }},
+      {"--quiet", OptionKind::Flag, [&](const std::string& /*value*/) { options.quiet = true; }},
   };
   const CommandLine line = ReadCommandLine(arguments, table);
   if (line.help) {

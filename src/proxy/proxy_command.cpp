@@ -74,17 +74,27 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
       settings_file,
       [&err](const std::string& warning) { err << "vesk proxy: " << warning << "\n"; },
       std::string(kDisplayName));
-  FileDumpWriter files;
+  // The host is made after the files it uses; the dump's line names the
+  // session whose command wrote it.
+  const ProxyHost* dumping_host = nullptr;
+  FileDumpWriter files(options.log_dir, [&err, &dumping_host](const std::filesystem::path& path) {
+    err << "vesk proxy: session " << (dumping_host ? dumping_host->current_handle() : 0)
+        << ": dump file written to " << path.string() << "\n";
+  });
   ProxyHost host(ProxyHostConfig{std::move(commands), options.command_char, options.profile,
                                  options.log_dir, display},
                  store, *user_interface, files,
                  [&err](const std::string& message) { err << "vesk proxy: " << message << "\n"; });
+  dumping_host = &host;
 
   CaptureServer capture(
       [&err](const std::string& note) { err << "vesk proxy: capture window: " << note << "\n"; });
   host.SetCaptureSink([&capture](const std::string& text) { capture.Broadcast(text); });
   ProxyServer server(host, GameServer{QString::fromStdString(options.game.host), options.game.port,
                                       options.tls, options.verify_certificate});
+  if (!options.quiet) {
+    server.SetConsole([&err](const std::string& line) { err << "vesk proxy: " << line << "\n"; });
+  }
 
   QString error;
   if (!server.Listen(options.listen, &error)) return Fail(err, error.toStdString());

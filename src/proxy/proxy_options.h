@@ -22,7 +22,8 @@ struct ProxyOptions {
   char command_char = '#';
   bool tls = false;
   bool verify_certificate = true;
-  std::filesystem::path log_dir = ".";
+  std::filesystem::path log_dir = ".";  // the window logs and the dump file
+  bool quiet = false;                   // no console line per connection
   bool help = false;
 };
 

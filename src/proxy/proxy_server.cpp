@@ -24,6 +24,32 @@ constexpr int kCloseGraceMs = 5000;
 // Reads per socket and pump, so that one busy session does not hold up others.
 constexpr int kReadsPerPump = 4;
 
+// Why the game's connection could not be made, as the player reads it: the
+// error it signalled, since by the time the socket is seen closed Qt may
+// have set it to "Unknown error".
+std::string ConnectFailure(QAbstractSocket::SocketError error, const QAbstractSocket& game) {
+  switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+      return "connection refused";
+    case QAbstractSocket::HostNotFoundError:
+      return "host not found";
+    case QAbstractSocket::SocketTimeoutError:
+      return "timed out";
+    case QAbstractSocket::NetworkError:
+      return "network unreachable";
+    default:
+      return game.errorString().toStdString();
+  }
+}
+
+std::string PeerAddress(const QAbstractSocket& socket) {
+  const QHostAddress address = socket.peerAddress();
+  const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                           ? QStringLiteral("[%1]").arg(address.toString())
+                           : address.toString();
+  return host.toStdString() + ":" + std::to_string(socket.peerPort());
+}
+
 }  // namespace
 
 struct ProxyServer::Connection final : TelnetRelay::Host {
@@ -52,8 +78,11 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   ProxyHost& host;
   TelnetRelay relay;
   std::int32_t handle = 0;
+  std::string client_address;
   QTcpSocket* client = nullptr;
   QSslSocket* game = nullptr;
+  QAbstractSocket::SocketError game_error = QAbstractSocket::UnknownSocketError;
+  bool error_awaited = false;
   QDeadlineTimer mxp_answer_due;
   Stage stage = Stage::Connecting;
 };
@@ -148,6 +177,9 @@ void ProxyServer::Accept() {
     QSslSocket* game = connection->game;
     game->setReadBufferSize(kReadChunk);
     Connection* const raw = connection.get();
+    // Kept before the activity that may look at it.
+    connect(game, &QAbstractSocket::errorOccurred, this,
+            [raw](QAbstractSocket::SocketError error) { raw->game_error = error; });
     const auto activity = [this, raw] { OnActivity(*raw); };
     for (QAbstractSocket* socket :
          {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
@@ -171,6 +203,8 @@ void ProxyServer::Accept() {
     });
     connection->handle = host_.OpenSession(
         connection->relay, game_host + ":" + std::to_string(game_.port), game_host, game_.port);
+    connection->client_address = PeerAddress(*client);
+    Tell(*connection, "client " + connection->client_address + " connected");
     FlushOutput(*connection);
     if (game_.tls) {
       game->connectToHostEncrypted(game_.host, game_.port);
@@ -186,6 +220,7 @@ void ProxyServer::Service(Connection& connection) {
     QSslSocket& game = *connection.game;
     if (connection.client->state() != QAbstractSocket::ConnectedState) {
       // The client left before the game answered.
+      Tell(connection, "client " + connection.client_address + " left");
       game.abort();
       host_.CloseSession(connection.handle);
       connection.client->abort();
@@ -195,16 +230,30 @@ void ProxyServer::Service(Connection& connection) {
     if (game.state() == QAbstractSocket::ConnectedState && (!game_.tls || game.isEncrypted()) &&
         MxpSettled(connection)) {
       connection.stage = Connection::Stage::Open;
+      Tell(connection, "connected to the game at " + GameAddress());
       host_.Connected(connection.handle);
       FlushOutput(connection);
     } else if (game.state() == QAbstractSocket::UnconnectedState) {
-      const std::string game_address = game_.host.toStdString() + ":" + std::to_string(game_.port);
+      if (connection.game_error == QAbstractSocket::UnknownSocketError &&
+          !connection.error_awaited) {
+        // Qt tells the socket's error just after its state: once round the
+        // event loop, so that the reason is known.
+        connection.error_awaited = true;
+        RequestPump();
+        return;
+      }
       // A game that took the connection and closed it again was reached.
-      connection.relay.ShowLineToClient(
-          game.error() == QAbstractSocket::RemoteHostClosedError
-              ? "vesk proxy: the game at " + game_address + " closed the connection at once"
-              : "vesk proxy: cannot connect to the game at " + game_address + ": " +
-                    game.errorString().toStdString());
+      const QAbstractSocket::SocketError error =
+          connection.game_error == QAbstractSocket::UnknownSocketError ? game.error()
+                                                                       : connection.game_error;
+      const std::string failure =
+          error == QAbstractSocket::RemoteHostClosedError
+              ? "the game at " + GameAddress() + " closed the connection at once"
+              : "cannot connect to the game at " + GameAddress() + ": " +
+                    ConnectFailure(error, game);
+      connection.relay.ShowLineToClient("vesk proxy: " + failure);
+      Tell(connection, failure);
+      Tell(connection, "client " + connection.client_address + " disconnected");
       host_.CloseSession(connection.handle);
       FlushOutput(connection);
       connection.client->disconnectFromHost();
@@ -227,7 +276,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     connection.relay.FromServer(Read(game));
     FlushOutput(connection);
     if (connection.relay.failure()) {
-      Close(connection, QString::fromStdString(*connection.relay.failure()));
+      Close(connection, QString::fromStdString(*connection.relay.failure()), Closer::Proxy);
       return;
     }
   }
@@ -241,7 +290,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
       game.state() != QAbstractSocket::ConnectedState && game.bytesAvailable() == 0;
   const bool client_gone = client.state() != QAbstractSocket::ConnectedState;
   if (game_gone || client_gone) {
-    Close(connection, QString());
+    Close(connection, QString(), game_gone ? Closer::Game : Closer::Client);
     return;
   }
   if ((game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater) ||
@@ -275,9 +324,20 @@ std::string_view ProxyServer::Read(QAbstractSocket& socket) {
   return {read_buffer_.get(), got > 0 ? static_cast<std::size_t>(got) : 0};
 }
 
-void ProxyServer::Close(Connection& connection, const QString& reason) {
+void ProxyServer::Close(Connection& connection, const QString& reason, Closer closer) {
   if (!reason.isEmpty()) {
     connection.relay.ShowLineToClient("vesk proxy: " + reason.toStdString());
+  }
+  const std::string client = "client " + connection.client_address;
+  if (closer == Closer::Client) {
+    Tell(connection, client + " left");
+    Tell(connection, "game connection closed");
+  } else {
+    Tell(connection, closer == Closer::Game
+                         ? "the game closed the connection"
+                         : "game connection closed" +
+                               (reason.isEmpty() ? std::string() : ": " + reason.toStdString()));
+    Tell(connection, client + " disconnected");
   }
   connection.relay.FlushCommands();
   host_.Disconnected(connection.handle);
@@ -316,8 +376,9 @@ void ProxyServer::Shutdown() {
   listener_.close();
   for (const auto& connection : connections_) {
     if (connection->stage == Connection::Stage::Open) {
-      Close(*connection, QString());
+      Close(*connection, QString(), Closer::Proxy);
     } else if (connection->stage == Connection::Stage::Connecting) {
+      Tell(*connection, "client " + connection->client_address + " disconnected");
       connection->game->abort();
       host_.CloseSession(connection->handle);
       connection->client->disconnectFromHost();
@@ -325,6 +386,14 @@ void ProxyServer::Shutdown() {
     }
   }
   RequestPump();
+}
+
+void ProxyServer::Tell(const Connection& connection, const std::string& line) const {
+  if (console_) console_("session " + std::to_string(connection.handle) + ": " + line);
+}
+
+std::string ProxyServer::GameAddress() const {
+  return FormatListenAddress({game_.host.toStdString(), game_.port});
 }
 
 }  // namespace vesk

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -49,6 +50,12 @@ class ProxyServer final : public QObject {
   // How long a new session waits for its client's answer to the offer of
   // MXP before the game's connection counts as made (OnConnect).
   void SetMxpAnswerWait(int milliseconds) { mxp_answer_wait_ms_ = milliseconds; }
+  // Receives one line (without line end) for each client that connects or
+  // leaves and for each game connection made, refused or closed, each line
+  // naming its session; nothing is said without one.
+  void SetConsole(std::function<void(const std::string&)> console) {
+    console_ = std::move(console);
+  }
 
   // Listens for clients on `address` (port 0 for a free port). On failure
   // returns false with the reason in `error`.
@@ -79,13 +86,18 @@ class ProxyServer final : public QObject {
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);
   bool MxpSettled(Connection& connection);
-  void Close(Connection& connection, const QString& reason);
+  // Who ends a connection, for the console.
+  enum class Closer { Client, Game, Proxy };
+  void Close(Connection& connection, const QString& reason, Closer closer);
   void FlushOutput(Connection& connection);
+  void Tell(const Connection& connection, const std::string& line) const;
+  std::string GameAddress() const;
 
   ProxyHost& host_;
   GameServer game_;
   QTcpServer listener_;
   std::list<std::unique_ptr<Connection>> connections_;
+  std::function<void(const std::string&)> console_;
   int mxp_answer_wait_ms_ = 1000;
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;

@@ -21,6 +21,7 @@ TEST(ProxyOptionsTest, DefaultsListenOnThisMachineWithTheCapturePortNext) {
   EXPECT_FALSE(options.tls);
   EXPECT_EQ(options.log_dir, ".");
   EXPECT_FALSE(options.profile);
+  EXPECT_FALSE(options.quiet);
 }
 
 struct CaptureCase {
@@ -52,13 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProxyOptionsTest, ReadsEveryOption) {
   const ProxyOptions options =
       ParseProxyOptions({"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/",
-                         "--tls-insecure", "--log-dir", "logs"});
+                         "--tls-insecure", "--log-dir", "logs", "--quiet"});
   EXPECT_EQ(options.profile, "Mage");
   EXPECT_EQ(options.settings_file, std::filesystem::path("s.ini"));
   EXPECT_EQ(options.command_char, '/');
   EXPECT_TRUE(options.tls);
   EXPECT_FALSE(options.verify_certificate);
   EXPECT_EQ(options.log_dir, "logs");
+  EXPECT_TRUE(options.quiet);
 }
 
 TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {

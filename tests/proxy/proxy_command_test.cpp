@@ -2,6 +2,8 @@
 // SIGTERM and SIGINT, and its exit status 2 for what stops it from starting.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -171,6 +173,70 @@ TEST_P(ProxyCommandRunTest, EndsCleanlyOnTheSignal) {
   EXPECT_TRUE(client.WaitClosed());
   EXPECT_TRUE(WaitFor([&] { return peers.front()->state() == QAbstractSocket::UnconnectedState; }));
 }
+
+class ProxyCommandConsoleTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ProxyCommandConsoleTest, WritesTheDumpInTheLogFolderAndNamesIt) {
+  const bool quiet = GetParam();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString settings = folder.filePath(QStringLiteral("vesk.ini"));
+  {
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Default]\nBufferDumpingEnabled=1\n");
+  }
+  const QString logs = folder.filePath(QStringLiteral("logs"));
+  ASSERT_TRUE(QDir().mkpath(logs));
+  QTcpServer game;
+  ASSERT_TRUE(game.listen(QHostAddress::LocalHost, 0));
+  std::vector<QTcpSocket*> peers;
+  QObject::connect(&game, &QTcpServer::newConnection,
+                   [&] { peers.push_back(game.nextPendingConnection()); });
+  QStringList arguments{QStringLiteral("127.0.0.1:%1").arg(game.serverPort()),
+                        QStringLiteral("--listen"),
+                        QStringLiteral("127.0.0.1:0"),
+                        QStringLiteral("--settings"),
+                        settings,
+                        QStringLiteral("--log-dir"),
+                        logs};
+  if (quiet) arguments << QStringLiteral("--quiet");
+  ProxyProcess proxy(arguments);
+  quint16 play = 0;
+  quint16 capture = 0;
+  ASSERT_TRUE(proxy.WaitStarted(&play, &capture)) << proxy.err();
+  {
+    LoopbackClient client(play);
+    ASSERT_TRUE(WaitFor([&] { return client.received().find("veskdump") != std::string::npos; }));
+    client.Send("#veskdump\r\n");
+    // The plugin's own words, which name the file as it always does.
+    ASSERT_TRUE(WaitFor([&] {
+      return client.received().ends_with(
+          "[Korvath Communication Parser] Text buffer dumped to Dump.txt\r\n");
+    }));
+    client.Close();
+    ASSERT_TRUE(WaitFor([&] { return peers.size() == 1; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return peers.front()->state() == QAbstractSocket::UnconnectedState; }));
+  }
+  EXPECT_TRUE(QFile::exists(logs + QStringLiteral("/Dump.txt")));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("Dump.txt")));
+  proxy.Signal(SIGTERM);
+  ASSERT_EQ(proxy.WaitExit(), 0) << proxy.err();
+  const std::string said = proxy.err();
+  EXPECT_NE(said.find("vesk proxy: session 1: dump file written to " + logs.toStdString() +
+                      "/Dump.txt\n"),
+            std::string::npos)
+      << said;
+  for (const char* line : {"vesk proxy: session 1: client 127.0.0.1:",
+                           "vesk proxy: session 1: connected to the game at 127.0.0.1:",
+                           "vesk proxy: session 1: game connection closed\n"}) {
+    EXPECT_EQ(said.find(line) == std::string::npos, quiet) << line << "\n" << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, ProxyCommandConsoleTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Quiet" : "Told"; });
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProxyCommandRunTest, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "Term" : "Int"; });

@@ -135,6 +135,7 @@ class ProxyServerTest : public ::testing::Test {
         [this](const std::string& message) { reports_.push_back(message); });
     host_->SetCaptureSink([this](const std::string& text) { captured_ += text; });
     server_ = std::make_unique<ProxyServer>(*host_, vesk::GameServer{"127.0.0.1", game_port});
+    server_->SetConsole([this](const std::string& line) { console_.push_back(line); });
     // These clients never answer the offer of MXP; their sessions need not
     // wait for it.
     server_->SetMxpAnswerWait(0);
@@ -166,6 +167,7 @@ class ProxyServerTest : public ::testing::Test {
   ModalUserInterface user_interface_;
   NoDumps files_;
   std::vector<std::string> reports_;
+  std::vector<std::string> console_;
   std::string captured_;
   std::unique_ptr<ProxyHost> host_;
   std::unique_ptr<ProxyServer> server_;
@@ -365,9 +367,49 @@ TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
         std::to_string(closed_port) + ": "))
         << client.received();
     EXPECT_EQ(std::count(client.received().begin(), client.received().end(), '\n'), 1);
+    EXPECT_TRUE(client.received().ends_with(": connection refused\r\n")) << client.received();
   }
   EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0; }));
+  // The console has the same, once a session, between its client's lines.
+  ASSERT_EQ(console_.size(), 6U);
+  for (std::size_t session = 0; session < 2; ++session) {
+    const std::string name = "session " + std::to_string(session + 1) + ": ";
+    EXPECT_TRUE(console_[session * 3].starts_with(name + "client 127.0.0.1:"));
+    EXPECT_TRUE(console_[session * 3].ends_with(" connected"));
+    EXPECT_EQ(console_[session * 3 + 1], name + "cannot connect to the game at 127.0.0.1:" +
+                                             std::to_string(closed_port) + ": connection refused");
+    EXPECT_TRUE(console_[session * 3 + 2].ends_with(" disconnected"));
+  }
 }
+
+class ProxyConsoleTest : public ProxyServerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProxyConsoleTest, SaysWhoConnectsAndLeavesOneLineEach) {
+  const bool game_closes = GetParam();
+  const auto client = Connect(1);
+  const std::string address = "127.0.0.1:" + std::to_string(client->socket().localPort());
+  const std::string game = "127.0.0.1:" + std::to_string(game_.port());
+  if (game_closes) {
+    game_.peer(0).socket->disconnectFromHost();
+    ASSERT_TRUE(client->WaitClosed());
+  } else {
+    client->Close();
+  }
+  ASSERT_TRUE(WaitFor([&] { return console_.size() >= 4; }));
+  const std::vector<std::string> expected =
+      game_closes ? std::vector<std::string>{"session 1: client " + address + " connected",
+                                             "session 1: connected to the game at " + game,
+                                             "session 1: the game closed the connection",
+                                             "session 1: client " + address + " disconnected"}
+                  : std::vector<std::string>{"session 1: client " + address + " connected",
+                                             "session 1: connected to the game at " + game,
+                                             "session 1: client " + address + " left",
+                                             "session 1: game connection closed"};
+  EXPECT_EQ(console_, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, ProxyConsoleTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Game" : "Client"; });
 
 enum class Closer { Client, Game };
 void PrintTo(Closer closer, std::ostream* out) {
