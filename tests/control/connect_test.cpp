@@ -75,6 +75,42 @@ TEST_F(ConnectTest, ADisabledProfileOffersTheOnLink) {
   EXPECT_FALSE(Slot().ParsingActive);
 }
 
+// The link's hint, the dump notice and the aliases name the session's own
+// command character, whether the profile starts the filter on or off.
+struct CommandCharCase {
+  const char* parsing_on_at_connect;
+  char command_char;
+  const char* hint;
+};
+
+TEST(ConnectCommandCharTest, EveryCommandTheWelcomeNamesHasTheSessionsCharacter) {
+  const CommandCharCase cases[] = {
+      {"1", '/', "<send hint='/veskoff' href='turnoffvesk'>"},
+      {"1", '!', "<send hint='!veskoff' href='turnoffvesk'>"},
+      {"0", '/', "<send hint='/veskon' href='turnonvesk'>"},
+      {"1", '#', "<send hint='#veskoff' href='turnoffvesk'>"},
+  };
+  for (const CommandCharCase& c : cases) {
+    PluginHarness harness;
+    harness.store.Write(kApp, "Default", "ParsingOnAtConnect", c.parsing_on_at_connect);
+    harness.store.Write(kApp, "Default", "BufferDumpingEnabled", "1");
+    harness.Open(1, 1);
+    harness.host.DeclareSession({1, 1, std::nullopt, c.command_char, ';'});
+    harness.plugin->IzMUDPlugin_OnConnect(1);
+    const std::vector<std::string> log = harness.TakeLog();
+    ASSERT_EQ(log.size(), 3u) << c.command_char;
+    const std::string cmd(1, c.command_char);
+    EXPECT_NE(log[0].find(c.hint), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("use " + cmd + "veskdump to dump"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("type " + cmd + "veskdump after"), std::string::npos) << log[0];
+    if (c.command_char != '#') {
+      EXPECT_EQ(log[0].find("#vesk"), std::string::npos) << log[0];
+    }
+    EXPECT_TRUE(log[1].ends_with(";" + cmd + "veskoff quiet] VeskPlugin")) << log[1];
+    EXPECT_TRUE(log[2].ends_with(";" + cmd + "veskon quiet] VeskPlugin")) << log[2];
+  }
+}
+
 TEST_F(ConnectTest, LogsTheCaptureWindowToADatedFile) {
   // The host takes a backslash, as the dialog ends a directory, for a
   // directory separator.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/platform_error.h"
+#include "plugin/plugin_constants.h"
 #include "support/plugin_harness.h"
 
 namespace vesk {
@@ -53,6 +54,31 @@ TEST_F(SessionTableTest, AllocationLoadsTheProfile) {
   EXPECT_EQ(plugin().slot(0).Settings.ProfileName, "Mage");
   EXPECT_TRUE(plugin().slot(0).Settings.Switches(Channel::Tell).Gag);
   EXPECT_TRUE(plugin().slot(0).ParsingActive);
+}
+
+// A new session starts afresh in a slot that another left in any state.
+TEST_F(SessionTableTest, ASessionInTheSlotOfOneThatRanVeskoffIsFiltered) {
+  harness_.Open(1, 1);
+  plugin().IzMUDPlugin_OpenThread(1, "", "", 0);
+  plugin().IzMUDPlugin_OnConnect(1);
+  harness_.Mud(1, "> held");
+  plugin().IzMUDPlugin_plugCommand(1, kOffCommand, "quiet", "");
+  SessionSlot& slot = plugin().slot(0);
+  slot.EchoOff = true;
+  slot.MudTextTail = "\xFF";
+  ASSERT_FALSE(slot.ParsingActive);
+  plugin().IzMUDPlugin_CloseThread(1);
+  harness_.host.UnlistSession(1);
+
+  harness_.Open(2, 2);
+  plugin().IzMUDPlugin_OpenThread(2, "", "", 0);
+  ASSERT_EQ(plugin().GetSessionSlot(2), 0);
+  EXPECT_TRUE(slot.ParsingActive);
+  EXPECT_FALSE(slot.PromptSeen);
+  EXPECT_FALSE(slot.EchoOff);
+  EXPECT_EQ(slot.MudTextTail, "");
+  EXPECT_EQ(slot.HeldBackText, "");
+  EXPECT_EQ(harness_.Mud(2, "> Bob narrates 'x'\r\nroom\r\n> "), "> room\r\n> ");
 }
 
 TEST_F(SessionTableTest, TheFiftyFirstSessionRunsUnfiltered) {

@@ -56,11 +56,25 @@ TEST_F(PersistenceTest, OnlyExactlyOneIsTrue) {
   EXPECT_EQ(BoolToSetting(false), "0");
 }
 
+// Only the time stamp's pattern loses the separator that the capture adds
+// after it; the other texts are read as they are stored.
 TEST_F(PersistenceTest, TheTimeStampSeparatorIsCutOnce) {
-  for (const auto& [stored, loaded] : std::map<std::string, std::string>{
-           {"hh:mm: ", "hh:mm"}, {": ", ""}, {"hh:mm", "hh:mm"}, {"x: : ", "x: "}, {"x:", "x:"}}) {
-    store_.Write(kApp, "Default", "TimeStampFormat", stored);
-    EXPECT_EQ(Load("Default").TimeStampFormat, loaded) << stored;
+  struct Row {
+    const char* key;
+    std::string stored;
+    std::string loaded;
+  };
+  const Row rows[] = {
+      {"TimeStampFormat", "hh:mm: ", "hh:mm"}, {"TimeStampFormat", ": ", ""},
+      {"TimeStampFormat", "hh:mm", "hh:mm"},   {"TimeStampFormat", "x: : ", "x: "},
+      {"TimeStampFormat", "x:", "x:"},         {"LogToFilename", "mmmddyy: ", "mmmddyy: "},
+      {"LogToFilename", ": ", ": "},           {"LogToDirectory", "C:\\logs: ", "C:\\logs: "},
+      {"LogToDirectory", ": ", ": "},
+  };
+  for (const Row& row : rows) {
+    store_.Write(kApp, "Default", row.key, row.stored);
+    const std::string loaded = SettingText(Load("Default"), *FindSettingKey(row.key));
+    EXPECT_EQ(loaded, row.loaded) << row.key << " " << row.stored;
   }
 }
 
