@@ -525,6 +525,11 @@ class QtSettingsStoreFailedReadTest : public QtSettingsStoreTest,
 TEST_P(QtSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
   const std::string hand_written = "; mine\n[Default]\nTellGag = 1\nLogToDirectory = C:\\logs\\\n";
   WriteWholeFile(File(), hand_written);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime needs descriptors of its own (a pipe for the
+  // first check of each virtual call's type), which this test takes away.
+  GTEST_SKIP() << "needs a process that can run out of descriptors";
+#endif
   const FailedReadCase& c = GetParam();
   std::unique_ptr<QtSettingsStore> store;
   {
