@@ -145,6 +145,7 @@ ProxyHost::~ProxyHost() = default;
 
 template <typename Call>
 void ProxyHost::Event(std::int32_t handle, const char* name, Call call) {
+  if (observe_) observe_(handle, name);
   const std::int32_t outer = current_;
   current_ = handle;
   ++depth_;

@@ -52,7 +52,12 @@ class ProxyHost {
   ProxyHost(const ProxyHost&) = delete;
   ProxyHost& operator=(const ProxyHost&) = delete;
 
+  // Told each plugin event's name and session as it starts (for a test of
+  // their order).
+  using EventObserver = std::function<void(std::int32_t handle, std::string_view name)>;
+
   void SetCaptureSink(CaptureSink sink) { capture_ = std::move(sink); }
+  void SetEventObserver(EventObserver observer) { observe_ = std::move(observer); }
   void SetIdleCallback(std::function<void()> on_idle) { on_idle_ = std::move(on_idle); }
 
   // Session events, in the order a session has them. OpenSession lists a new
@@ -107,6 +112,7 @@ class ProxyHost {
   ProxyHostConfig config_;
   Reporter report_;
   CaptureSink capture_;
+  EventObserver observe_;
   std::function<void()> on_idle_;
   std::map<std::int32_t, SessionRecord> sessions_;
   std::vector<std::int32_t> listed_;

@@ -345,9 +345,10 @@ TEST_F(ProxyServerTest, FiftySessionsAndAFiftyFirst) {
   clients.front()->Close();
   ASSERT_TRUE(WaitFor([&] { return host_->session_count() == 50; }));
   const std::size_t before = extra->received().size();
-  game_.peer(50).Send("Ann chats 'again'\r\n> ");
-  ASSERT_TRUE(WaitEnds(*extra, "> "));
-  EXPECT_EQ(extra->received().find(kLimitWarning, before), std::string::npos);
+  game_.peer(50).Send("> Ann chats 'again'\r\nfiltered\r\n> ");
+  // Its chat is gagged: a sign that it has a slot now, not only no warning.
+  ASSERT_TRUE(WaitEnds(*extra, "> filtered\r\n> "));
+  EXPECT_EQ(extra->received().substr(before), "> filtered\r\n> ");
 }
 
 TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
@@ -409,6 +410,33 @@ TEST_P(ProxyConsoleTest, SaysWhoConnectsAndLeavesOneLineEach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closers, ProxyConsoleTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Game" : "Client"; });
+
+class ProxyEventOrderTest : public ProxyServerTest, public ::testing::WithParamInterface<bool> {};
+
+// One connection's events reach the plugin in the host client's order,
+// whichever side closes; a run of game text is one step.
+TEST_P(ProxyEventOrderTest, DeliversOneConnectionsEventsInTheHostsOrder) {
+  std::vector<std::string> events;
+  host_->SetEventObserver([&](std::int32_t handle, std::string_view name) {
+    EXPECT_EQ(handle, 1);
+    if (events.empty() || events.back() != name) events.emplace_back(name);
+  });
+  const auto client = Connect(1);
+  game_.peer(0).Send("> Ann chats 'hi'\r\nroom\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "> room\r\n> "));
+  if (GetParam()) {
+    game_.peer(0).socket->disconnectFromHost();
+    ASSERT_TRUE(client->WaitClosed());
+  } else {
+    client->Close();
+  }
+  ASSERT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+  EXPECT_EQ(events, (std::vector<std::string>{"OpenThread", "OnConnect", "MUDInput", "OnDisconnect",
+                                              "CloseThread"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, ProxyEventOrderTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Game" : "Client"; });
 
 enum class Closer { Client, Game };

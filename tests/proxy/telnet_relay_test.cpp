@@ -167,6 +167,10 @@ TEST(TelnetRelayCompressionTest, InflatesAStreamThatStartsMidChunk) {
   relay.FromServer(kWillCompress);
   EXPECT_EQ(relay.server_output(), kDoCompress);
   EXPECT_EQ(relay.client_output(), "");
+  // A repeated offer is answered no more: one DO per option.
+  relay.FromServer(kWillCompress + kWillCompress);
+  EXPECT_EQ(relay.server_output(), kDoCompress);
+  EXPECT_EQ(relay.client_output(), "");
   const std::string compressed = Deflated("b\r\nAnn chats 'hi'\r\n> " + kGa);
   const std::string stream = "> a\r\n" + kStartCompress + compressed;
   // Cut anywhere, the compressed part included.
