@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/input_error.h"
 #include "app/option_reader.h"
@@ -42,8 +43,8 @@ std::string ProxyUsage() {
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
          "--listen address (default 127.0.0.1:4000); the capture window \"Vesk\" is\n"
-         "served on --capture-listen (default: the listen port + 1). Port 0 takes a\n"
-         "free port.\n"
+         "served on --capture-listen (default: the listen port + 1, on this machine\n"
+         "only unless given). Port 0 takes a free port.\n"
          "\n"
          "  --profile NAME      the settings profile (default \"Default\")\n"
          "  --settings FILE     the settings file, as 'vesk settings' uses it\n"
@@ -107,8 +108,10 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments) {
           "--listen port 65535 leaves no port + 1 for the capture window; "
           "give --capture-listen");
     }
+    // The capture window sends every session's tells: it follows the play
+    // port onto another machine's reach only when that is written out.
     options.capture_listen = ListenAddress{
-        options.listen.host,
+        IsLoopback(options.listen) ? options.listen.host : std::string("127.0.0.1"),
         static_cast<std::uint16_t>(options.listen.port == 0 ? 0 : options.listen.port + 1)};
   }
   return options;

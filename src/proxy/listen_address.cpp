@@ -128,4 +128,11 @@ bool IsLoopback(const ListenAddress& address) {
          v6[12] == 127;
 }
 
+std::string ReachableWarning(const ListenAddress& address, std::string_view what,
+                             std::string_view exposes) {
+  if (IsLoopback(address)) return {};
+  return "warning: the " + std::string(what) + " listens on " + FormatListenAddress(address) +
+         ": anyone who can reach that address " + std::string(exposes);
+}
+
 }  // namespace vesk

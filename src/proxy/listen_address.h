@@ -27,4 +27,10 @@ std::string FormatListenAddress(const ListenAddress& address);
 // address that no other machine can reach.
 bool IsLoopback(const ListenAddress& address);
 
+// The warning for a port that other machines may reach: `address` is where
+// it listens, with the port it took; `what` names the port and `exposes` says
+// what anyone who reaches it gets. Empty for a loopback address.
+std::string ReachableWarning(const ListenAddress& address, std::string_view what,
+                             std::string_view exposes);
+
 }  // namespace vesk

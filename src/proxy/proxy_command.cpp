@@ -5,6 +5,7 @@
 #include <QHostInfo>
 #include <QTimer>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "host/command_definitions.h"
@@ -33,10 +34,10 @@ int Fail(std::ostream& err, const std::string& message) {
   return kUsageStatus;
 }
 
-void WarnWhenReachable(std::ostream& err, const ListenAddress& address, const char* what) {
-  if (IsLoopback(address)) return;
-  err << "vesk proxy: warning: the " << what << " listens on " << FormatListenAddress(address)
-      << ": anyone who can reach that address can use it\n";
+void WarnWhenReachable(std::ostream& err, const ListenAddress& address, std::string_view what,
+                       std::string_view exposes) {
+  const std::string warning = ReachableWarning(address, what, exposes);
+  if (!warning.empty()) err << "vesk proxy: " << warning << "\n";
 }
 
 // QCoreApplication keeps references to its arguments for its whole life.
@@ -101,8 +102,11 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   const ListenAddress& capture_address = options.capture_listen;
   if (!capture.Listen(capture_address, &error)) return Fail(err, error.toStdString());
 
-  WarnWhenReachable(err, options.listen, "proxy");
-  WarnWhenReachable(err, options.capture_listen, "capture window");
+  // With the ports taken, which a port 0 leaves to the system.
+  WarnWhenReachable(err, {options.listen.host, server.serverPort()}, "proxy",
+                    "can play through it");
+  WarnWhenReachable(err, {capture_address.host, capture.serverPort()}, "capture window",
+                    "can read every session's captured lines, tells included");
   if (options.tls && !options.verify_certificate) {
     err << "vesk proxy: warning: --tls-insecure: the game server's certificate is not checked\n";
   }

@@ -34,7 +34,7 @@ void PrintTo(const CaptureCase& item, std::ostream* out) { *out << item.name; }
 
 class ProxyCaptureAddressTest : public ::testing::TestWithParam<CaptureCase> {};
 
-TEST_P(ProxyCaptureAddressTest, FollowsTheListenAddressUnlessGiven) {
+TEST_P(ProxyCaptureAddressTest, FollowsTheListenPortOnThisMachineUnlessGiven) {
   EXPECT_EQ(FormatListenAddress(ParseProxyOptions(GetParam().arguments).capture_listen),
             GetParam().capture);
 }
@@ -45,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"NextPort", {"g:1", "--listen", "127.0.0.1:5000"}, "127.0.0.1:5001"},
         CaptureCase{"FreePortStaysFree", {"g:1", "--listen", "127.0.0.1:0"}, "127.0.0.1:0"},
         CaptureCase{"SameHost", {"g:1", "--listen", "[::1]:7000"}, "[::1]:7001"},
+        // What others may reach is only what is written out.
+        CaptureCase{
+            "ReachableListenKeepsItHere", {"g:1", "--listen", "0.0.0.0:5000"}, "127.0.0.1:5001"},
+        CaptureCase{"ReachableGiven",
+                    {"g:1", "--listen", "0.0.0.0:5000", "--capture-listen", "0.0.0.0:5001"},
+                    "0.0.0.0:5001"},
         CaptureCase{"Given",
                     {"g:1", "--listen", "127.0.0.1:5000", "--capture-listen", "127.0.0.1:6000"},
                     "127.0.0.1:6000"}),

@@ -80,5 +80,15 @@ TEST(ListenAddressTest, RejectsWithAMessageThatSaysWhy) {
   }
 }
 
+TEST(ListenAddressTest, WarnsOfAnAddressOthersReachWithItsPort) {
+  EXPECT_EQ(ReachableWarning({"0.0.0.0", 40123}, "capture window", "can read it"),
+            "warning: the capture window listens on 0.0.0.0:40123: anyone who can reach that "
+            "address can read it");
+  EXPECT_EQ(ReachableWarning({"::", 4000}, "proxy", "can play"),
+            "warning: the proxy listens on [::]:4000: anyone who can reach that address can play");
+  EXPECT_EQ(ReachableWarning({"127.0.0.1", 4000}, "proxy", "can play"), "");
+  EXPECT_EQ(ReachableWarning({"localhost", 4000}, "proxy", "can play"), "");
+}
+
 }  // namespace
 }  // namespace vesk

@@ -111,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownOption", {"127.0.0.1:4000", "--fast"}, "--fast: unknown option\n"},
         RefusalCase{"ListenOnAName",
                     {"127.0.0.1:4000", "--listen", "somewhere.example:4000"},
-                    "--listen: to listen on anything but this machine, write the address out"}),
+                    "--listen: to listen on anything but this machine, write the address out"},
+        RefusalCase{"CaptureOnAName",
+                    {"127.0.0.1:4000", "--capture-listen", "somewhere.example:4001"},
+                    "--capture-listen: to listen on anything but this machine, write the "
+                    "address out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProxyCommandTest, APortInUseIsOneMessageAndExitTwo) {
