@@ -34,6 +34,7 @@
 #include <iostream>
 
 #include "app/proxy_arguments.h"
+#include "app/proxy_config_file.h"
 #include "app/serve_log_command.h"
 #include "app/settings_command.h"
 #include "proxy/proxy_command.h"
@@ -130,7 +131,16 @@ int Settings(const std::vector<std::string>& arguments) {
 }
 
 int Proxy(const std::vector<std::string>& arguments) {
-  const vesk::ProxyOptions options = vesk::ParseProxyOptions(arguments);
+  vesk::ProxyOptions options;
+  try {
+    options = vesk::ParseProxyOptions(arguments, vesk::DefaultProxyConfigFile());
+  } catch (const vesk::UsageError&) {
+    throw;
+  } catch (const vesk::InputError& error) {
+    // The configuration file's fault, told as the proxy's.
+    std::fprintf(stderr, "vesk proxy: %s\n", error.what());
+    return vesk::kInputErrorStatus;
+  }
   if (options.help) return PrintUsage(vesk::ProxyUsage());
   return vesk::RunProxyCommand(options, DataFolder(), std::cerr);
 }

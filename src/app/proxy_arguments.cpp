@@ -4,10 +4,13 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <system_error>
 
 #include "app/input_error.h"
 #include "app/option_reader.h"
+#include "app/proxy_config_file.h"
 #include "app/setting_options.h"
 
 namespace vesk {
@@ -18,6 +21,12 @@ ListenAddress ParseAddress(const std::string& option, const std::string& text) {
   const std::optional<ListenAddress> address = ParseListenAddress(text, &error);
   if (!address) throw UsageError(option.empty() ? error : option + ": " + error);
   return *address;
+}
+
+ListenAddress ParseGameAddress(const std::string& option, const std::string& text) {
+  const ListenAddress address = ParseAddress(option, text);
+  if (address.port == 0) throw UsageError("the game's port cannot be 0");
+  return address;
 }
 
 // Anything but this machine only by an address written out, so that a name
@@ -34,12 +43,32 @@ ListenAddress ParseListenOption(const std::string& option, const std::string& te
   return address;
 }
 
+// Whether the default file is there to be read; a file that cannot even be
+// looked at is read, so that its fault is told.
+bool ConfigFileExists(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::status(file, error).type() != std::filesystem::file_type::not_found;
+}
+
+// A flag's value in the file, as the settings file writes switches (and
+// the words people write for them).
+std::optional<bool> ReadSwitch(const std::string& value) {
+  for (const char* on : {"1", "true", "yes", "on"}) {
+    if (value == on) return true;
+  }
+  for (const char* off : {"0", "false", "no", "off"}) {
+    if (value == off) return false;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ProxyUsage() {
   return "usage: vesk proxy HOST:PORT [--listen ADDR:PORT] [--capture-listen ADDR:PORT]\n"
          "                  [--profile NAME] [--settings FILE] [--command-char C]\n"
          "                  [--tls] [--tls-insecure] [--log-dir DIR] [--quiet]\n"
+         "       vesk proxy [--config FILE] [--game NAME] [HOST:PORT] [OPTIONS]\n"
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
          "--listen address (default 127.0.0.1:4000); the capture window \"Vesk\" is\n"
@@ -54,13 +83,21 @@ std::string ProxyUsage() {
          "  --tls-insecure      TLS without checking the certificate\n"
          "  --log-dir DIR       where the capture window's log file and the dump file\n"
          "                      go (default .)\n"
-         "  --quiet             no console line for each client and game connection\n";
+         "  --quiet             no console line for each client and game connection\n"
+         "  --config FILE       the configuration file (default: $XDG_CONFIG_HOME/vesk/\n"
+         "                      proxy.ini, when it exists): a [NAME] section per game,\n"
+         "                      whose keys are the options above without their \"--\"\n"
+         "                      (flags take 1 or 0), and game=HOST:PORT; the command\n"
+         "                      line wins over it\n"
+         "  --game NAME         the game of section [NAME] (needed when there are\n"
+         "                      several)\n";
 }
 
-ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments) {
+ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
+                               const std::optional<std::filesystem::path>& default_config) {
   ProxyOptions options;
   bool capture_given = false;
-  const Option table[] = {
+  std::vector<Option> table = {
       {"--listen", OptionKind::Value,
        [&](const std::string& value) { options.listen = ParseListenOption("--listen", value); }},
       {"--capture-listen", OptionKind::Value,
@@ -91,7 +128,24 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments) {
       {"--log-dir", OptionKind::Value, [&](const std::string& value) { options.log_dir = value; }},
       {"--quiet", OptionKind::Flag, [&](const std::string& /*value*/) { options.quiet = true; }},
   };
-  const CommandLine line = ReadCommandLine(arguments, table);
+  // Every option above is also a key of the configuration file.
+  const std::size_t file_keys = table.size();
+  std::optional<std::filesystem::path> config_named;
+  std::optional<std::string> game_named;
+  table.push_back({"--config", OptionKind::Value, [&](const std::string& value) {
+                     if (value.empty()) throw UsageError("--config: needs a file name");
+                     config_named = value;
+                   }});
+  table.push_back({"--game", OptionKind::Value, [&](const std::string& value) {
+                     if (value.empty()) throw UsageError("--game: needs a game's name");
+                     game_named = value;
+                   }});
+
+  // The file and the game first: the file's settings are taken before the
+  // command line's, which so win.
+  std::vector<Option> file_choice = table;
+  for (std::size_t i = 0; i < file_keys; ++i) file_choice[i].take = [](const std::string&) {};
+  const CommandLine line = ReadCommandLine(arguments, file_choice);
   if (line.help) {
     options.help = true;
     return options;
@@ -99,9 +153,69 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments) {
   if (line.operands.size() > 1) {
     throw UsageError("one game address only, not also \"" + line.operands[1] + "\"");
   }
-  if (line.operands.empty()) throw UsageError("the game's address HOST:PORT is missing");
-  options.game = ParseAddress("", line.operands.front());
-  if (options.game.port == 0) throw UsageError("the game's port cannot be 0");
+  if (!config_named && default_config && ConfigFileExists(*default_config)) {
+    config_named = *default_config;
+  }
+  if (game_named && !config_named) {
+    throw UsageError("--game: no configuration file" +
+                     (default_config ? " " + default_config->string() : std::string()) +
+                     " to take the game from; name one with --config");
+  }
+
+  std::optional<std::string> game_text;
+  int game_line = 0;
+  if (config_named) {
+    const ProxyConfig config = ReadProxyConfig(*config_named, game_named);
+    options.config_file = config.file;
+    options.config_game = config.game;
+    const std::span<const Option> file_options(table.data(), file_keys);
+    for (const ProxyConfigSetting& setting : config.settings) {
+      const auto at = [&](const std::string& what) {
+        return InputErrorAt(config.file.string(), setting.line, what);
+      };
+      if (setting.key == "game") {
+        game_text = setting.value;
+        game_line = setting.line;
+        continue;
+      }
+      const std::string name = "--" + setting.key;
+      const Option* option = nullptr;
+      for (const Option& each : file_options) {
+        if (each.name == name) option = &each;
+      }
+      if (option == nullptr) {
+        throw at("unknown key \"" + setting.key +
+                 "\" (the keys are game and the options of vesk proxy without their \"--\")");
+      }
+      std::string word = name + "=" + setting.value;
+      if (option->kind == OptionKind::Flag) {
+        const std::optional<bool> on = ReadSwitch(setting.value);
+        if (!on) throw at(setting.key + " takes 1 or 0, not \"" + setting.value + "\"");
+        if (!*on) continue;
+        word = name;
+      }
+      try {
+        ReadCommandLine(std::vector<std::string>{word}, file_options);
+      } catch (const UsageError& error) {
+        throw at(error.what());
+      }
+    }
+  }
+  ReadCommandLine(arguments, table);
+
+  if (!line.operands.empty()) {
+    options.game = ParseGameAddress("", line.operands.front());
+  } else if (game_text) {
+    try {
+      options.game = ParseGameAddress("game", *game_text);
+    } catch (const UsageError& error) {
+      throw InputErrorAt(options.config_file->string(), game_line, error.what());
+    }
+  } else {
+    throw UsageError(options.config_file ? "the game's address HOST:PORT is missing, and " +
+                                               options.config_file->string() + " has no game key"
+                                         : "the game's address HOST:PORT is missing");
+  }
   if (!capture_given) {
     if (options.listen.port == 65535) {
       throw UsageError(

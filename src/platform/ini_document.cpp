@@ -131,6 +131,31 @@ bool IniDocument::HasSection(const std::string& section) const {
   return sections_.find(section) != sections_.end();
 }
 
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  for (const Line& line : lines_) {
+    if (line.kind != Kind::Section) continue;
+    bool known = false;
+    for (const std::string& name : names) known = known || name == line.name;
+    if (!known) names.push_back(line.name);
+  }
+  return names;
+}
+
+std::vector<IniSetting> IniDocument::SettingsOf(const std::string& section) const {
+  std::vector<IniSetting> settings;
+  bool inside = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.lost_section || line.kind == Kind::Section) {
+      inside = !line.lost_section && line.name == section;
+    } else if (inside && line.kind == Kind::Setting) {
+      settings.push_back({i + 1, line.key, line.value});
+    }
+  }
+  return settings;
+}
+
 std::optional<std::string> IniDocument::Find(const std::string& section,
                                              const std::string& key) const {
   const auto found = settings_.find({section, key});

@@ -19,6 +19,13 @@ struct IniProblem {
   std::string what;
 };
 
+// One KEY=VALUE line: its number (from 1), key and value.
+struct IniSetting {
+  std::size_t line = 0;
+  std::string key;
+  std::string value;
+};
+
 class IniDocument {
  public:
   // Reads the file's bytes. Texts (names and values) come out as the store's
@@ -29,6 +36,13 @@ class IniDocument {
 
   // Whether the file has a [section] line for `section`.
   bool HasSection(const std::string& section) const;
+
+  // The sections that have a [section] line, in the order of their first.
+  std::vector<std::string> SectionNames() const;
+
+  // Every setting of `section`, in the file's order (a key given twice is
+  // there twice).
+  std::vector<IniSetting> SettingsOf(const std::string& section) const;
 
   // The value of `key` in `section`; nullopt when absent. When a key is
   // given more than once (a section may be given more than once too), the

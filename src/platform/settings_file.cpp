@@ -33,17 +33,15 @@ std::optional<std::filesystem::path> HomeFolder() {
 
 }  // namespace
 
-std::filesystem::path DefaultSettingsFile() {
+std::filesystem::path UserConfigFolder() {
   // A relative XDG_CONFIG_HOME is invalid and so ignored, as the XDG rules ask.
-  std::filesystem::path config;
-  if (auto xdg = FromEnvironment("XDG_CONFIG_HOME"); xdg && xdg->is_absolute()) {
-    config = *xdg;
-  } else if (auto home = HomeFolder()) {
-    config = *home / ".config";
-  } else {
-    config = ".config";
-  }
-  return config / std::string(kDisplayName) / std::string(kSettingsFileName);
+  if (auto xdg = FromEnvironment("XDG_CONFIG_HOME"); xdg && xdg->is_absolute()) return *xdg;
+  if (auto home = HomeFolder()) return *home / ".config";
+  return ".config";
+}
+
+std::filesystem::path DefaultSettingsFile() {
+  return UserConfigFolder() / std::string(kDisplayName) / std::string(kSettingsFileName);
 }
 
 std::filesystem::path ResolveSettingsFile(const std::optional<std::filesystem::path>& named) {

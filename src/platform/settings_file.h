@@ -14,6 +14,10 @@ namespace vesk {
 inline constexpr std::string_view kSettingsFileVariable = "VESK_SETTINGS";
 inline constexpr std::string_view kSettingsFileName = "settings.ini";
 
+// This user's folder of configuration files: $XDG_CONFIG_HOME when it is
+// absolute, else ~/.config.
+std::filesystem::path UserConfigFolder();
+
 // The default settings file of this user.
 std::filesystem::path DefaultSettingsFile();
 

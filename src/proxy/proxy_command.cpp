@@ -110,6 +110,11 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   if (options.tls && !options.verify_certificate) {
     err << "vesk proxy: warning: --tls-insecure: the game server's certificate is not checked\n";
   }
+  if (options.config_file) {
+    err << "vesk proxy: options of "
+        << (options.config_game.empty() ? std::string() : "[" + options.config_game + "] in ")
+        << options.config_file->string() << "\n";
+  }
   err << "vesk proxy: play on " << FormatListenAddress(server.listening_address()) << " -> "
       << FormatListenAddress(options.game) << "; capture window on "
       << FormatListenAddress({capture_address.host, capture.serverPort()}) << std::endl;

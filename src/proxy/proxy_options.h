@@ -25,6 +25,9 @@ struct ProxyOptions {
   std::filesystem::path log_dir = ".";  // the window logs and the dump file
   bool quiet = false;                   // no console line per connection
   bool help = false;
+  // The configuration file read, and its game ("" for a file without one).
+  std::optional<std::filesystem::path> config_file;
+  std::string config_game;
 };
 
 }  // namespace vesk

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/input_error.h"
+#include "platform/temp_directory.h"
 
 namespace vesk {
 namespace {
@@ -73,6 +74,128 @@ TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {
   EXPECT_THROW(ParseProxyOptions({"g:1", "--listen", "127.0.0.1:65535"}), UsageError);
   EXPECT_THROW(ParseProxyOptions({"g:1", "h:2"}), UsageError);
   EXPECT_THROW(ParseProxyOptions({"g:1", "--command-char", ";"}), UsageError);
+}
+
+class ProxyConfigTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Config(const std::string& content) {
+    const std::filesystem::path file = folder_.path() / "proxy.ini";
+    WriteWholeFile(file, content);
+    return file;
+  }
+  // The message of the InputError that reading throws, "" when none.
+  std::string Refusal(const std::vector<std::string>& arguments,
+                      const std::optional<std::filesystem::path>& default_config = {}) {
+    try {
+      ParseProxyOptions(arguments, default_config);
+    } catch (const UsageError& error) {
+      return std::string("usage: ") + error.what();
+    } catch (const InputError& error) {
+      return error.what();
+    }
+    return "";
+  }
+  TempDirectory folder_;
+};
+
+TEST_F(ProxyConfigTest, EveryOptionIsAKeyOfAGame) {
+  const std::filesystem::path file = Config(
+      "[korvath]\ngame = k.example:4000\nlisten = 127.0.0.1:5000\n"
+      "capture-listen = 127.0.0.1:6000\nprofile = Mage\nsettings = s.ini\ncommand-char = /\n"
+      "tls-insecure = 1\nlog-dir = /var/logs/m\xC3\xBC"
+      "d\nquiet = yes\n");
+  const ProxyOptions options = ParseProxyOptions({"--config", file.string()});
+  EXPECT_EQ(FormatListenAddress(options.game), "k.example:4000");
+  EXPECT_EQ(FormatListenAddress(options.listen), "127.0.0.1:5000");
+  EXPECT_EQ(FormatListenAddress(options.capture_listen), "127.0.0.1:6000");
+  EXPECT_EQ(options.profile, "Mage");
+  EXPECT_EQ(options.settings_file, std::filesystem::path("s.ini"));
+  EXPECT_EQ(options.command_char, '/');
+  EXPECT_TRUE(options.tls);
+  EXPECT_FALSE(options.verify_certificate);
+  // The file's UTF-8 comes out as the command line's would.
+  EXPECT_EQ(options.log_dir,
+            "/var/logs/m\xC3\xBC"
+            "d");
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(options.config_file, file);
+  EXPECT_EQ(options.config_game, "korvath");
+}
+
+TEST_F(ProxyConfigTest, TheCommandLineWins) {
+  const std::filesystem::path file = Config(
+      "[korvath]\ngame = k.example:4000\nlisten = 127.0.0.1:5000\nprofile = Mage\n"
+      "quiet = 0\n");
+  const ProxyOptions options = ParseProxyOptions(
+      {"other.example:23", "--config", file.string(), "--listen", "127.0.0.1:7000", "--quiet"});
+  EXPECT_EQ(FormatListenAddress(options.game), "other.example:23");
+  EXPECT_EQ(FormatListenAddress(options.listen), "127.0.0.1:7000");
+  // The capture port follows the listen address that counts.
+  EXPECT_EQ(FormatListenAddress(options.capture_listen), "127.0.0.1:7001");
+  EXPECT_EQ(options.profile, "Mage");
+  EXPECT_TRUE(options.quiet);
+}
+
+TEST_F(ProxyConfigTest, TheDefaultFileCountsWhenItExistsAndConfigNamesAnother) {
+  const std::filesystem::path absent = folder_.path() / "none.ini";
+  EXPECT_EQ(ParseProxyOptions({"g:1"}, absent).config_file, std::nullopt);
+  const std::filesystem::path file = Config("[korvath]\ngame = k.example:4000\n");
+  EXPECT_EQ(FormatListenAddress(ParseProxyOptions({}, file).game), "k.example:4000");
+  const std::filesystem::path other = folder_.path() / "other.ini";
+  WriteWholeFile(other, "[o]\ngame = o.example:1\n");
+  EXPECT_EQ(FormatListenAddress(ParseProxyOptions({"--config", other.string()}, file).game),
+            "o.example:1");
+  EXPECT_EQ(Refusal({"--game", "korvath"}, absent),
+            "usage: --game: no configuration file " + absent.string() +
+                " to take the game from; name one with --config");
+}
+
+TEST_F(ProxyConfigTest, GamesAreSections) {
+  const std::filesystem::path file =
+      Config("[korvath]\ngame = k.example:4000\n[test]\ngame = 127.0.0.1:5000\nprofile=T\n");
+  const ProxyOptions test = ParseProxyOptions({"--game", "test"}, file);
+  EXPECT_EQ(FormatListenAddress(test.game), "127.0.0.1:5000");
+  EXPECT_EQ(test.profile, "T");
+  EXPECT_EQ(FormatListenAddress(ParseProxyOptions({"--game", "korvath"}, file).game),
+            "k.example:4000");
+  EXPECT_EQ(Refusal({}, file),
+            file.string() + " holds several games (korvath, test): name one with --game");
+  EXPECT_EQ(Refusal({"--game", "mud"}, file),
+            file.string() + ": no game [mud]; its games: korvath, test");
+}
+
+TEST_F(ProxyConfigTest, AFaultOfTheFileNamesItsLine) {
+  struct Case {
+    const char* content;
+    const char* message;  // after "FILE:"
+  };
+  const Case cases[] = {
+      {"[k]\ngame = g:1\nlisten\n[j\n",
+       "3: neither a comment, a [section] line nor a KEY=VALUE line (and 1 more lines that "
+       "cannot be read)"},
+      {"game = g:1\n", "1: a setting in front of the first [section] line"},
+      {"[k]\ngame = g:1\nspeed = 9\n",
+       "3: unknown key \"speed\" (the keys are game and the options of vesk proxy without "
+       "their \"--\")"},
+      {"[k]\ngame = g:1\nconfig = other.ini\n", "3: unknown key \"config\""},
+      {"[k]\ngame = g:1\ntls = maybe\n", "3: tls takes 1 or 0, not \"maybe\""},
+      {"[k]\n\ngame = g:1\ncommand-char = ;;\n", "4: --command-char needs one visible"},
+      {"[k]\ngame = g:1\nlisten = \n", "3: --listen: "},
+      {"[k]\ngame = nowhere\n", "2: "},
+      {"[k]\ngame = g:0\n", "2: the game's port cannot be 0"},
+  };
+  for (const Case& item : cases) {
+    const std::filesystem::path file = Config(item.content);
+    const std::string said = Refusal({}, file);
+    EXPECT_TRUE(said.starts_with(file.string() + ":" + item.message)) << item.content << said;
+  }
+}
+
+TEST_F(ProxyConfigTest, AFileThatCannotBeReadIsNamed) {
+  const std::filesystem::path missing = folder_.path() / "missing.ini";
+  EXPECT_TRUE(Refusal({"--config", missing.string()}).starts_with(missing.string() + ": "))
+      << Refusal({"--config", missing.string()});
+  EXPECT_TRUE(Refusal({}, folder_.path()).starts_with(folder_.path().string() + ": "));
 }
 
 }  // namespace

@@ -177,6 +177,20 @@ TEST(IniDocumentTest, EditsChangeOnlyTheirLinesAndAppendInOrder) {
   }
 }
 
+TEST(IniDocumentTest, ASectionsSettingsComeInTheFilesOrderWithTheirLines) {
+  const IniDocument document = IniDocument::Parse(
+      "\xEF\xBB\xBF[korvath]\ngame = k.example:4000\n; note\n[other]\ngame=o:1\n"
+      "[korvath]\nprofile=Mage\ngame=k2:23\n[broken\nprofile=lost\n");
+  EXPECT_EQ(document.SectionNames(), (std::vector<std::string>{"korvath", "other"}));
+  const std::vector<IniSetting> settings = document.SettingsOf("korvath");
+  ASSERT_EQ(settings.size(), 3u);
+  const std::vector<std::size_t> lines{settings[0].line, settings[1].line, settings[2].line};
+  EXPECT_EQ(lines, (std::vector<std::size_t>{2, 7, 8}));
+  EXPECT_EQ(settings[1].key, "profile");
+  EXPECT_EQ(settings[2].value, "k2:23");
+  EXPECT_TRUE(document.SettingsOf("broken").empty());
+}
+
 TEST(IniDocumentTest, SettingAValueItHoldsChangesNothing) {
   IniDocument document = IniDocument::Parse("[Default]\nTellGag = 1 \n");
   EXPECT_FALSE(document.Set("Default", "TellGag", "1"));

@@ -30,6 +30,11 @@ class TempDirectory {
   std::filesystem::path path_;
 };
 
+// Of this test's own: the app library has a ReadWholeFile of its own, which
+// the code under test must keep calling (one inline definition of the same
+// name would take the place of both at link time).
+namespace {
+
 inline std::string ReadWholeFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream content;
@@ -41,5 +46,7 @@ inline void WriteWholeFile(const std::filesystem::path& file, const std::string&
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
 }
+
+}  // namespace
 
 }  // namespace vesk

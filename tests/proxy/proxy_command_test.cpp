@@ -24,8 +24,16 @@ using testing::WaitFor;
 
 class ProxyProcess {
  public:
-  explicit ProxyProcess(const QStringList& arguments) {
+  // The proxy's default configuration file holds `config`; there is none
+  // when that is empty (and never the user's own).
+  explicit ProxyProcess(const QStringList& arguments, const QByteArray& config = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home_.path());
+    if (!config.isEmpty()) {
+      QDir().mkpath(config_home_.filePath(QStringLiteral("vesk")));
+      QFile file(config_path());
+      if (file.open(QIODevice::WriteOnly)) file.write(config);
+    }
     // No display: message boxes and the dialog go to standard error.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
       environment.remove(QString::fromLatin1(name));
@@ -71,8 +79,10 @@ class ProxyProcess {
 
   void Signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
   std::string err() const { return err_.toStdString(); }
+  QString config_path() const { return config_home_.filePath(QStringLiteral("vesk/proxy.ini")); }
 
  private:
+  QTemporaryDir config_home_;
   QProcess process_;
   QByteArray err_;
 };
@@ -237,6 +247,44 @@ TEST_P(ProxyCommandConsoleTest, WritesTheDumpInTheLogFolderAndNamesIt) {
                            "vesk proxy: session 1: game connection closed\n"}) {
     EXPECT_EQ(said.find(line) == std::string::npos, quiet) << line << "\n" << said;
   }
+}
+
+TEST(ProxyCommandTest, TakesAGameFromTheDefaultConfigurationFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QTcpServer game;
+  ASSERT_TRUE(game.listen(QHostAddress::LocalHost, 0));
+  const QByteArray config = QStringLiteral(
+                                "[other]\ngame = 127.0.0.1:1\n\n[korvath]\ngame = 127.0.0.1:%1\n"
+                                "listen = 127.0.0.1:0\nsettings = %2\nquiet = 1\n")
+                                .arg(game.serverPort())
+                                .arg(folder.filePath(QStringLiteral("vesk.ini")))
+                                .toUtf8();
+  // The command line wins: a capture port of its own.
+  ProxyProcess proxy({QStringLiteral("--game"), QStringLiteral("korvath"),
+                      QStringLiteral("--capture-listen"), QStringLiteral("127.0.0.1:0")},
+                     config);
+  quint16 play = 0;
+  quint16 capture = 0;
+  ASSERT_TRUE(proxy.WaitStarted(&play, &capture)) << proxy.err();
+  EXPECT_NE(proxy.err().find("vesk proxy: options of [korvath] in " +
+                             proxy.config_path().toStdString() + "\n"),
+            std::string::npos)
+      << proxy.err();
+  LoopbackClient client(play);
+  ASSERT_TRUE(WaitFor([&] { return game.hasPendingConnections(); }));
+  proxy.Signal(SIGTERM);
+  EXPECT_EQ(proxy.WaitExit(), 0) << proxy.err();
+  // quiet = 1 held: no line for the client.
+  EXPECT_EQ(proxy.err().find("client 127.0.0.1"), std::string::npos) << proxy.err();
+}
+
+TEST(ProxyCommandTest, AnUnreadableConfigurationLineIsOneMessageWithItsPlace) {
+  ProxyProcess proxy({QStringLiteral("127.0.0.1:4000")},
+                     QByteArray("[korvath]\nlisten = 127.0.0.1:0\nthe game\n"));
+  EXPECT_EQ(proxy.WaitExit(), 2);
+  EXPECT_EQ(proxy.err(), "vesk proxy: " + proxy.config_path().toStdString() +
+                             ":3: neither a comment, a [section] line nor a KEY=VALUE line\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, ProxyCommandConsoleTest, ::testing::Bool(),
