@@ -25,7 +25,6 @@
 #include <string>
 #include <string_view>
 
-#include "control/debug_buffer.h"
 #include "filter/chunk_filter.h"
 #include "filter/colour_codes.h"
 #include "filter/echo_state.h"
@@ -36,6 +35,7 @@
 #include "host/sim_host.h"
 #include "host/time_pattern.h"
 #include "plugin/channel.h"
+#include "plugin/debug_buffer.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
 #include "settings/persistence.h"

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "filter/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace vesk {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "control/debug_buffer.h"
+#include "plugin/debug_buffer.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/user_interface.h"
 #include "plugin/vesk_plugin.h"

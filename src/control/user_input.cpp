@@ -1,5 +1,5 @@
 // Typed lines: recorded in the session's debug text, never changed.
-#include "control/debug_buffer.h"
+#include "plugin/debug_buffer.h"
 #include "plugin/vesk_plugin.h"
 
 namespace vesk {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "filter/byte_scan.h"
 #include "filter/line_end.h"
+#include "text/byte_scan.h"
 
 namespace vesk {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "filter/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace vesk {
 

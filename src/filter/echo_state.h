@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "filter/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace vesk {
 

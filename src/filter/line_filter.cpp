@@ -1,11 +1,11 @@
 #include "filter/line_filter.h"
 
-#include "filter/byte_scan.h"
 #include "filter/classifier.h"
 #include "filter/colour_codes.h"
 #include "filter/held_back_lines.h"
 #include "filter/line_end.h"
 #include "filter/prompt.h"
+#include "text/byte_scan.h"
 
 namespace vesk {
 namespace {

@@ -1,10 +1,10 @@
 // The road of one chunk of game output: held-back text in front, cut into
 // prompt blocks, filtered, and handed back to the host.
-#include "control/debug_buffer.h"
 #include "filter/chunk_filter.h"
 #include "filter/colour_codes.h"
 #include "filter/echo_state.h"
 #include "filter/line_filter.h"
+#include "plugin/debug_buffer.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
 
@@ -34,15 +34,15 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   // held-back text's own storage, where what waits for the next chunk is
   // left.
   held.append(P);
-  std::string& output = buffers_.output;
-  std::string& captured = buffers_.captured;
+  std::string& output = filter_.buffers.output;
+  std::string& captured = filter_.buffers.captured;
   output.clear();
   output.reserve(held.size());  // the output is seldom longer than its input
   try {
     WorkingText working(held);
-    LineFilter filter(session, captured, buffers_.plain, time_stamp_);
-    FilterWorkingText(working, filter, session, output, buffers_.blocks,
-                      held_back_lines_[static_cast<std::size_t>(index)]);
+    LineFilter filter(session, captured, filter_.buffers.plain, time_stamp_);
+    FilterWorkingText(working, filter, session, output, filter_.buffers.blocks,
+                      filter_.held_back_lines_of(index));
     if (captured.size() > kColourReset.size()) {
       captured.resize(captured.size() - 2);  // the last line's CR LF
       SendToCaptureWindow(captured);
@@ -60,7 +60,7 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
 
 void VeskPlugin::EmptyHeldBackText(SlotIndex index) {
   slot(index).HeldBackText.clear();
-  held_back_lines_[static_cast<std::size_t>(index)].clear();
+  filter_.held_back_lines_of(index).clear();
 }
 
 void VeskPlugin::SendToCaptureWindow(const std::string& shown) {

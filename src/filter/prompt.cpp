@@ -7,8 +7,8 @@
 #include <optional>
 #include <system_error>
 
-#include "filter/byte_scan.h"
 #include "filter/line_end.h"
+#include "text/byte_scan.h"
 
 namespace vesk {
 namespace {

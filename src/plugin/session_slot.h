@@ -12,6 +12,8 @@ namespace vesk {
 
 using SlotIndex = std::int32_t;
 inline constexpr SlotIndex kNoSlot = -1;
+// The slot table's size: the sessions that the plugin filters at once.
+inline constexpr SlotIndex kSlotCount = 50;
 
 struct SessionSlot {
   ProfileSettings Settings;

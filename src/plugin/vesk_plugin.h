@@ -10,9 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "filter/filter_buffers.h"
-#include "filter/held_back_lines.h"
-#include "filter/line_filter.h"
+#include "filter/filter_state.h"
 #include "plugin/host_services.h"
 #include "plugin/izmud_plugin.h"
 #include "plugin/min_max.h"
@@ -39,8 +37,6 @@ struct FoundSession {
   bool found = false;
   std::unique_ptr<HostSession> session;
 };
-
-inline constexpr SlotIndex kSlotCount = 50;
 
 // NOLINTBEGIN(readability-identifier-naming): the host fixes the event names.
 class VeskPlugin final : public IzMUDPlugin {
@@ -127,9 +123,7 @@ class VeskPlugin final : public IzMUDPlugin {
   const TimeStampSource time_stamp_ = [this](const std::string& pattern) {
     return TimeStamp(pattern);
   };
-  FilterBuffers buffers_;  // reused by every chunk, so that filtering allocates nothing
-  // Per slot, what the filter knows of the slot's held-back text.
-  std::array<HeldBackLines, kSlotCount> held_back_lines_;
+  FilterState filter_;
 };
 // NOLINTEND(readability-identifier-naming)
 

@@ -1,7 +1,4 @@
-#include "control/debug_buffer.h"
-
-#include "plugin/dump_file_writer.h"
-#include "plugin/vesk_plugin.h"
+#include "plugin/debug_buffer.h"
 
 namespace vesk {
 
@@ -23,10 +20,6 @@ void AppendDebugText(std::string& debug_text, char tag, std::string_view text) {
   debug_text.push_back(tag);
   debug_text.push_back('>');
   if (debug_text.size() > kDebugTextLimit) debug_text.erase(0, debug_text.size() - kDebugTextLimit);
-}
-
-void VeskPlugin::WriteDumpFile(SlotIndex index) {
-  files_.WriteFile(std::string(kDumpFileName), slot(index).DebugText);
 }
 
 }  // namespace vesk
