@@ -30,9 +30,14 @@ done
 dpkg -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
 for file in bin/vesk libexec/vesk/vesk-qt share/vesk/Vesk.dat share/vesk/korvath-evening.log \
-  share/man/man1/vesk.1.gz share/bash-completion/completions/vesk; do
+  share/man/man1/vesk.1.gz share/bash-completion/completions/vesk \
+  lib/systemd/user/vesk-proxy@.service; do
   [ -f "$usr/$file" ] || fail "the package has no /usr/$file"
 done
+
+# The user unit runs the vesk that the package puts on the user's machine.
+grep -qx "ExecStart=/usr/bin/vesk proxy --game %I" "$usr/lib/systemd/user/vesk-proxy@.service" ||
+  fail "the user unit does not run /usr/bin/vesk"
 
 [ "$("$usr/bin/vesk" --version)" = "vesk $version" ] || fail "vesk --version: wrong text"
 
