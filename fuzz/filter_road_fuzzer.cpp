@@ -3,17 +3,20 @@
 // the input, and checks what must hold whatever the game sends: every chunk
 // the filter takes comes out as the step-by-step road of prompt blocks,
 // block filter and tail filter gives it (output, capture window, held-back
-// text and line flags, the release of long held-back text included), and
-// every typed line is recorded as the echo state of its connection says.
-// Never touches the disk.
+// text and line flags, the release of long held-back text included), so
+// does every release of held-back text that a host asks for when the game
+// pauses or ends, and every typed line is recorded as the echo state of its
+// connection says. Never touches the disk.
 //
 // Input: one byte of profile flags, then records. A record is a command byte
 // (0xFF veskoff, 0xFE veskon, 0xFD connect, 0xFC disconnect, 0xFB the other
 // session), a typed line (0xFA, a length byte, that many bytes), a repeat
 // (0xF9, a count byte: the last chunk again 16 times per count and one, up
-// to kMaxRepeatedBytes in all) or a chunk: a length byte below 0x80 gives 1
-// to 128 bytes, one from 0x80 to 0xF8 takes a second byte for up to 30976
-// bytes; the chunk's bytes follow (fewer at the end).
+// to kMaxRepeatedBytes in all), a release (0xF8, a byte whose value modulo
+// 4 is the kind: pause, prompt end, long pause, end) or a chunk: a length
+// byte below 0x80 gives 1 to 128 bytes, one from 0x80 to 0xF7 takes a
+// second byte for up to 30720 bytes; the chunk's bytes follow (fewer at the
+// end).
 
 #include <algorithm>
 #include <array>
@@ -37,6 +40,7 @@
 #include "plugin/channel.h"
 #include "plugin/debug_buffer.h"
 #include "plugin/plugin_constants.h"
+#include "plugin/release_kind.h"
 #include "plugin/vesk_plugin.h"
 #include "settings/persistence.h"
 #include "support/step_by_step_road.h"
@@ -204,20 +208,42 @@ class FilterRoadRun {
       Check(session.VisibleLineSincePrompt == expected.visible &&
                 session.LineSincePrompt == expected.line,
             "the line flags are those of the step-by-step road");
-      if (expected.captured.empty()) {
-        Check(observer_.writes() == 0, "nothing captured, nothing written to the capture window");
-      } else {
-        const std::string shown =
-            std::string(kColourReset) + expected.captured.substr(0, expected.captured.size() - 2);
-        Check(observer_.writes() == 1 && observer_.last_write() == shown,
-              "the capture window gets what the step-by-step road captures, in one write");
-      }
+      CheckCaptureWrite(expected.captured);
     }
     Check(session.EchoOff == echo_[current_].echo_off,
           "the echo state follows the connection's last echo command");
     Check(session.HeldBackText.size() <= kMaxHeldBackText + chunk.size(),
           "the held-back text stays bounded");
     Check(observer_.writes() <= 1, "at most one capture write per chunk");
+  }
+
+  void Release(ReleaseKind kind) {
+    SessionSlot& session = Session();
+    RoadOutcome expected;
+    if (!session.ParsingActive || !session.PromptSeen) {
+      expected.output = session.HeldBackText;  // shown as it is
+    } else {
+      // From the state the filter is in, which is the road's as the checks
+      // of every chunk hold.
+      expected = StepByStepRelease(kind, session.HeldBackText, ModelSlot(session), Stamp());
+    }
+    observer_.StartChunk();
+    std::string text;
+    plugin_.IzMUDPlugin_ReleaseHeldBackText(kHandles[current_], kind, text);
+    Check(text == expected.output, "the host gets what the release of the held-back text shows");
+    Check(session.HeldBackText == expected.held, "a release leaves what the road leaves");
+    if (session.ParsingActive && session.PromptSeen) {
+      Check(session.VisibleLineSincePrompt == expected.visible &&
+                session.LineSincePrompt == expected.line,
+            "a release leaves the line flags as the road does");
+    }
+    CheckCaptureWrite(expected.captured);
+    if (kind == ReleaseKind::kEnd) Check(session.HeldBackText.empty(), "the end leaves nothing");
+    if (kind == ReleaseKind::kLongPause) {
+      const std::string plain = StripColourCodes(session.HeldBackText);
+      Check(plain.find_first_not_of(" \r\n") == std::string::npos,
+            "a long pause leaves only lines that show no more than blanks");
+    }
   }
 
  private:
@@ -232,18 +258,33 @@ class FilterRoadRun {
     echo_[handle == kHandles[0] ? 0 : 1] = EchoModel{};
   }
 
-  // The step-by-step road from the state the filter starts the chunk in.
-  // False when the model's budget is spent.
-  bool StepByStep(const SessionSlot& session, std::string_view chunk, RoadOutcome& outcome) {
+  void CheckCaptureWrite(const std::string& captured) {
+    if (captured.empty()) {
+      Check(observer_.writes() == 0, "nothing captured, nothing written to the capture window");
+    } else {
+      const std::string shown = std::string(kColourReset) + captured.substr(0, captured.size() - 2);
+      Check(observer_.writes() == 1 && observer_.last_write() == shown,
+            "the capture window gets what the step-by-step road captures, in one write");
+    }
+  }
+
+  static SessionSlot ModelSlot(const SessionSlot& session) {
     SessionSlot slot;
     slot.Settings = session.Settings;
     slot.VisibleLineSincePrompt = session.VisibleLineSincePrompt;
     slot.LineSincePrompt = session.LineSincePrompt;
-    const TimeStampSource stamp = [this](const std::string& pattern) {
-      return FormatTimePattern(pattern, host_.clock());
-    };
-    std::optional<RoadOutcome> road =
-        vesk::StepByStep(session.HeldBackText + std::string(chunk), slot, stamp, model_budget_);
+    return slot;
+  }
+
+  TimeStampSource Stamp() {
+    return [this](const std::string& pattern) { return FormatTimePattern(pattern, host_.clock()); };
+  }
+
+  // The step-by-step road from the state the filter starts the chunk in.
+  // False when the model's budget is spent.
+  bool StepByStep(const SessionSlot& session, std::string_view chunk, RoadOutcome& outcome) {
+    std::optional<RoadOutcome> road = vesk::StepByStep(session.HeldBackText + std::string(chunk),
+                                                       ModelSlot(session), Stamp(), model_budget_);
     if (!road) return false;
     outcome = std::move(*road);
     return true;
@@ -282,6 +323,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (head == 0xFB) {
       run.SwitchSession();
+      continue;
+    }
+    if (head == 0xF8) {
+      const std::size_t kind = at < size ? data[at++] : 0;
+      run.Release(static_cast<vesk::ReleaseKind>(kind % vesk::kReleaseKindNames.size()));
       continue;
     }
     if (head == 0xFA || head == 0xF9) {

@@ -40,6 +40,7 @@ constexpr std::array<ParameterSpec, 2> kLoadSettings = {{{"P", kText}, {"l", kNu
 constexpr std::array<ParameterSpec, 3> kCaptureOutput = {
     {{"H", kNumber}, {"AsciiText", kText}, {"RawText", kText}}};
 constexpr std::array<ParameterSpec, 1> kStatus = {{{"Stat", kNumber}}};
+constexpr std::array<ParameterSpec, 2> kRelease = {{{"H", kNumber}, {"Kind", kText}}};
 constexpr std::array<ParameterSpec, 4> kOpenThread = {
     {{"H", kNumber}, {"Name", kText}, {"Host", kText}, {"Port", kNumber}}};
 
@@ -49,7 +50,7 @@ struct EventEntry {
   std::span<const ParameterSpec> parameters;
 };
 
-const std::array<EventEntry, 22> kEvents = {{
+const std::array<EventEntry, 23> kEvents = {{
     {EventName::Register, "Register", kRegister},
     {EventName::Version, "Version", {}},
     {EventName::Init, "Init", {}},
@@ -72,6 +73,7 @@ const std::array<EventEntry, 22> kEvents = {{
     {EventName::OnConnect, "OnConnect", kHandleOnly},
     {EventName::OnDisconnect, "OnDisconnect", kHandleOnly},
     {EventName::CanCapture, "CanCapture", {}},
+    {EventName::ReleaseHeldBackText, "ReleaseHeldBackText", kRelease},
 }};
 
 const EventEntry& EntryOf(EventName event) {
@@ -84,7 +86,7 @@ using TextMember = std::string EventParameters::*;
 using NumberMember = std::int32_t EventParameters::*;
 using BooleanMember = bool EventParameters::*;
 
-const std::array<std::pair<std::string_view, TextMember>, 13> kTextMembers = {{
+const std::array<std::pair<std::string_view, TextMember>, 14> kTextMembers = {{
     {"P", &EventParameters::P},
     {"ComStr", &EventParameters::ComStr},
     {"Name", &EventParameters::Name},
@@ -98,6 +100,7 @@ const std::array<std::pair<std::string_view, TextMember>, 13> kTextMembers = {{
     {"AsciiText", &EventParameters::AsciiText},
     {"RawText", &EventParameters::RawText},
     {"Host", &EventParameters::Host},
+    {"Kind", &EventParameters::Kind},
 }};
 const std::array<std::pair<std::string_view, NumberMember>, 8> kNumberMembers = {{
     {"H", &EventParameters::H},

@@ -34,6 +34,7 @@ enum class EventName {
   OnConnect,
   OnDisconnect,
   CanCapture,
+  ReleaseHeldBackText,
 };
 
 enum class ParameterKind { Text, Number, Boolean };
@@ -73,6 +74,7 @@ struct EventParameters {
   std::int32_t Stat = 0;
   std::string Host;
   std::int32_t Port = 0;
+  std::string Kind;  // a ReleaseKind's name
 };
 // NOLINTEND(readability-identifier-naming)
 

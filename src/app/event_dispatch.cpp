@@ -1,5 +1,8 @@
 #include "app/event_dispatch.h"
 
+#include <cassert>
+#include <optional>
+
 #include "app/trace_writer.h"
 #include "plugin/platform_error.h"
 
@@ -96,6 +99,14 @@ void Call(IzMUDPlugin& plugin, EventName event, EventParameters& in, Json& line)
     case EventName::CanCapture:
       line["result"] = plugin.IzMUDPlugin_CanCapture();
       return;
+    case EventName::ReleaseHeldBackText: {
+      // The script's reader has checked the kind's name.
+      const std::optional<ReleaseKind> kind = ReleaseKindNamed(in.Kind);
+      assert(kind);
+      plugin.IzMUDPlugin_ReleaseHeldBackText(in.H, *kind, in.P);
+      line["P"] = Text(in.P);
+      return;
+    }
   }
 }
 

@@ -82,7 +82,8 @@ class LogReplay {
         host_(reporter_),
         user_interface_(reporter_),
         files_(reporter_),
-        count_lines_(WantsSummary(options, streams)) {
+        count_lines_(WantsSummary(options, streams)),
+        release_at_end_(options.release_at_end) {
     const std::string application(kDisplayName);
     for (const auto& [key, value] : options.settings)
       memory_store_.Put(application, "Default", key, value);
@@ -134,6 +135,14 @@ class LogReplay {
   }
 
   void Close() {
+    if (release_at_end_) {
+      std::string released;
+      Event("ReleaseHeldBackText", [this, &released] {
+        plugin_->IzMUDPlugin_ReleaseHeldBackText(kSession, ReleaseKind::kEnd, released);
+      });
+      output_.Write(released);
+      if (count_lines_) lines_shown_.Feed(released);
+    }
     // The disconnect drops what the plugin still holds back; the summary says
     // how much of the log's end that was, since the main window never shows it.
     Event("held-back text", [this] {
@@ -198,6 +207,7 @@ class LogReplay {
   // Lines are counted only for a summary that is shown: every byte of the
   // log, of the main window and of the capture window passes a counter.
   bool count_lines_ = false;
+  bool release_at_end_ = false;
   ReplaySummary summary_;
   std::set<std::string> reported_;
   LineCounter lines_in_;

@@ -32,8 +32,8 @@ void CheckCombination(const ReplayOptions& options, bool log_only_option) {
     if (options.log) throw UsageError(*options.log + ": give a log or --script, not both");
     if (log_only_option) {
       throw UsageError(
-          "--script: --chunk-size, --capture, --set, --clock, --profile, --settings and "
-          "--summary are for a log replay");
+          "--script: --chunk-size, --capture, --set, --clock, --profile, --settings, "
+          "--summary and --release-at-end are for a log replay");
     }
     return;
   }
@@ -133,6 +133,11 @@ ReplayOptions ParseReplayOptions(std::span<const std::string> arguments) {
          options.summary = true;
          log_only_option = true;
        }},
+      {"--release-at-end", OptionKind::Flag,
+       [&](const std::string& /*value*/) {
+         options.release_at_end = true;
+         log_only_option = true;
+       }},
   };
   const CommandLine line = ReadCommandLine(arguments, table);
   if (line.help) {
@@ -173,6 +178,9 @@ std::string ReplayUsage() {
          "  --settings FILE    the settings store's file (default: $VESK_SETTINGS, else\n"
          "                     $XDG_CONFIG_HOME/Korvath Communication Parser/settings.ini)\n"
          "  --summary          print the summary line also when not on a terminal\n"
+         "  --release-at-end   at the end of the log, show what the plugin still holds\n"
+         "                     back, as when the game closes the connection (by\n"
+         "                     default it is dropped at the disconnect)\n"
          "Options for both:\n"
          "  --log-dir DIR      where the window logs that the plugin starts are written\n"
          "                     (default: the current folder)\n"

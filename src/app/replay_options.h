@@ -29,6 +29,9 @@ struct ReplayOptions {
   std::map<std::string, std::string> settings;  // key -> value, checked
   std::optional<LocalTime> clock;
   bool summary = false;
+  // Release what the plugin holds back at the end of the log, as a host that
+  // sees the game close does, in place of dropping it at the disconnect.
+  bool release_at_end = false;
   // The profile whose settings come from the user's settings store (in
   // `settings_file`, or where the store lies by default). Without a profile
   // the settings are the defaults and --set, and the store is not touched.

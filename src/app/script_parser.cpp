@@ -9,6 +9,7 @@
 #include "app/input_error.h"
 #include "app/latin1.h"
 #include "app/script.h"
+#include "plugin/release_kind.h"
 
 namespace vesk {
 namespace {
@@ -178,6 +179,13 @@ EventStep EventOf(const Json& line) {
         SetBooleanParameter(step.parameters, key, BooleanOf(value, key));
         break;
     }
+  }
+  if (step.event == EventName::ReleaseHeldBackText && !ReleaseKindNamed(step.parameters.Kind)) {
+    std::string names;
+    for (const std::string_view kind : kReleaseKindNames) {
+      names += (names.empty() ? "" : ", ") + std::string(kind);
+    }
+    throw LineFault{"\"Kind\" must be one of " + names};
   }
   return step;
 }

@@ -244,6 +244,25 @@ void LineFilter::AppendReleased(std::string_view text, std::string& output) {
   output.append(text);
 }
 
+void LineFilter::AppendLine(std::string_view line, std::string& output, bool with_line_end) {
+  if (with_line_end) {
+    HandleLine(line, StripColourCodesView(line, scratch_), output);
+    return;
+  }
+  slot_.LineSincePrompt = true;
+  switch (JudgeLine({line, true, Recut::kChanges, false}, StripColourCodesView(line, scratch_),
+                    slot_.VisibleLineSincePrompt)) {
+    case Shown::kLine:
+      output.append(line);
+      break;
+    case Shown::kColourReset:
+      output.append(kColourReset);
+      break;
+    case Shown::kNothing:
+      break;
+  }
+}
+
 void FilterBlock(std::string& block, std::string& captured, SessionSlot& slot,
                  const TimeStampSource& time_stamp) {
   std::string plain;

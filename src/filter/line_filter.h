@@ -95,6 +95,11 @@ class LineFilter {
   // appends them and the unfinished rest to `output`.
   void AppendReleased(std::string_view text, std::string& output);
 
+  // Handles `line`, even one that would wait, and appends what is shown of
+  // it to `output`: the line followed by CR LF when `with_line_end`, else
+  // as it is, or a colour reset, or nothing.
+  void AppendLine(std::string_view line, std::string& output, bool with_line_end = true);
+
  private:
   // What the main window shows of a handled line.
   enum class Shown { kLine, kColourReset, kNothing };

@@ -1,8 +1,10 @@
 // The road of one chunk of game output: held-back text in front, cut into
-// prompt blocks, filtered, and handed back to the host.
+// prompt blocks, filtered, and handed back to the host; and the release of
+// the held-back text when the host says that the game has paused or ended.
 #include "filter/chunk_filter.h"
 #include "filter/colour_codes.h"
 #include "filter/echo_state.h"
+#include "filter/held_back_release.h"
 #include "filter/line_filter.h"
 #include "plugin/debug_buffer.h"
 #include "plugin/plugin_constants.h"
@@ -51,6 +53,38 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   } catch (...) {
     // A failed host call ends the event; the held-back text went into the
     // working text, and is gone with it.
+    EmptyHeldBackText(index);
+    captured.resize(kColourReset.size());
+    throw;
+  }
+  P.swap(output);
+}
+
+void VeskPlugin::IzMUDPlugin_ReleaseHeldBackText(std::int32_t H, ReleaseKind Kind, std::string& P) {
+  const SlotIndex index = GetSessionSlot(H);
+  if (index == kNoSlot) return;
+  SessionSlot& session = slot(index);
+  std::string& output = filter_.buffers.output;
+  output.clear();
+  if (!session.ParsingActive || !session.PromptSeen) {
+    // Unfiltered, whatever is held back is shown as it is.
+    output.swap(session.HeldBackText);
+    EmptyHeldBackText(index);
+    P.swap(output);
+    return;
+  }
+  std::string& captured = filter_.buffers.captured;
+  try {
+    LineFilter filter(session, captured, filter_.buffers.plain, time_stamp_);
+    ReleaseHeldBackText(Kind, session.HeldBackText, filter, session, output);
+    // The text left is cut afresh by the next chunk.
+    filter_.held_back_lines_of(index).clear();
+    if (captured.size() > kColourReset.size()) {
+      captured.resize(captured.size() - 2);
+      SendToCaptureWindow(captured);
+      captured.resize(kColourReset.size());
+    }
+  } catch (...) {
     EmptyHeldBackText(index);
     captured.resize(kColourReset.size());
     throw;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "plugin/release_kind.h"
+
 namespace vesk {
 
 // NOLINTBEGIN(readability-identifier-naming): the host fixes these names.
@@ -43,6 +45,12 @@ class IzMUDPlugin {
   virtual void IzMUDPlugin_OnConnect(std::int32_t H) = 0;
   virtual void IzMUDPlugin_OnDisconnect(std::int32_t H) = 0;
   virtual bool IzMUDPlugin_CanCapture() = 0;
+  // Not one of the host client's own calls: a host that can tell that the
+  // game's output has paused or ended (see ReleaseKind) calls it so that the
+  // plugin lets go of the text it holds back. `P`, out: what the session's
+  // main window is to show, as MUDInput leaves it.
+  virtual void IzMUDPlugin_ReleaseHeldBackText(std::int32_t H, ReleaseKind Kind,
+                                               std::string& P) = 0;
 };
 // NOLINTEND(readability-identifier-naming)
 

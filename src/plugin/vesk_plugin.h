@@ -75,6 +75,7 @@ class VeskPlugin final : public IzMUDPlugin {
   void IzMUDPlugin_OnConnect(std::int32_t H) override;
   void IzMUDPlugin_OnDisconnect(std::int32_t H) override;
   bool IzMUDPlugin_CanCapture() override;
+  void IzMUDPlugin_ReleaseHeldBackText(std::int32_t H, ReleaseKind Kind, std::string& P) override;
 
   // The session table. GetSessionSlot finds the slot of the session of
   // `handle`, giving it a free slot (with its profile loaded) the first time;

@@ -83,6 +83,11 @@ class AnsweringPlugin final : public IzMUDPlugin {
   void IzMUDPlugin_OnConnect(std::int32_t /*H*/) override { Enter(); }
   void IzMUDPlugin_OnDisconnect(std::int32_t /*H*/) override { Enter(); }
   bool IzMUDPlugin_CanCapture() override { return Enter(), true; }
+  void IzMUDPlugin_ReleaseHeldBackText(std::int32_t /*H*/, ReleaseKind Kind,
+                                       std::string& P) override {
+    Enter();
+    P = "released " + std::string(ReleaseKindName(Kind));
+  }
 
  private:
   void Enter() const {
@@ -107,6 +112,7 @@ TEST_P(EventDispatchTest, DescribesWhatTheHostReadsBack) {
   EventParameters parameters;
   parameters.H = 3;
   parameters.P = "in";
+  parameters.Kind = "long-pause";
   const EventOutcome outcome = DispatchEvent(plugin, GetParam().event, parameters);
   EXPECT_FALSE(outcome.failed);
   EXPECT_EQ(outcome.line.dump(), GetParam().line);
@@ -136,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{EventName::Status, R"({"event":"Status"})"},
         DispatchCase{EventName::OpenThread, R"({"event":"OpenThread","H":3})"},
         DispatchCase{EventName::OnDisconnect, R"({"event":"OnDisconnect","H":3})"},
-        DispatchCase{EventName::CanCapture, R"({"event":"CanCapture","result":true})"}),
+        DispatchCase{EventName::CanCapture, R"({"event":"CanCapture","result":true})"},
+        DispatchCase{EventName::ReleaseHeldBackText,
+                     R"({"event":"ReleaseHeldBackText","H":3,"P":"released long-pause"})"}),
     [](const auto& info) { return std::string(EventNameText(info.param.event)); });
 
 TEST(EventDispatchFailureTest, AFailedEventKeepsItsHeadingAndSaysWhy) {

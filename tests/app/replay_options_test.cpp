@@ -25,9 +25,9 @@ TEST(ReplayOptionsTest, ScriptModeTakesScriptTraceAndPluginDir) {
 }
 
 TEST(ReplayOptionsTest, LogModeTakesItsOptions) {
-  const auto options =
-      Parse({"--chunk-size", "7", "--set", "TellGag=1", "--set=TimeStampFormat=hh:nn", "--clock",
-             "2026-03-04T05:06:07", "--capture", "cap.txt", "--summary", "game.log"});
+  const auto options = Parse({"--chunk-size", "7", "--set", "TellGag=1",
+                              "--set=TimeStampFormat=hh:nn", "--clock", "2026-03-04T05:06:07",
+                              "--capture", "cap.txt", "--summary", "--release-at-end", "game.log"});
   EXPECT_EQ(options.log, "game.log");
   EXPECT_EQ(options.chunk_size, 7u);
   EXPECT_EQ(options.settings.at("TellGag"), "1");
@@ -35,6 +35,7 @@ TEST(ReplayOptionsTest, LogModeTakesItsOptions) {
   EXPECT_EQ(options.clock, (LocalTime{2026, 3, 4, 5, 6, 7}));
   EXPECT_EQ(options.capture, "cap.txt");
   EXPECT_TRUE(options.summary);
+  EXPECT_TRUE(options.release_at_end);
 }
 
 TEST(ReplayOptionsTest, DefaultsAndStandardInput) {
@@ -44,6 +45,7 @@ TEST(ReplayOptionsTest, DefaultsAndStandardInput) {
   EXPECT_TRUE(options.settings.empty());
   EXPECT_FALSE(options.clock);
   EXPECT_FALSE(options.summary);
+  EXPECT_FALSE(options.release_at_end);
 }
 
 TEST(ReplayOptionsTest, LogFolderServesBothModes) {
@@ -140,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "x: give a log or --script, not both"},
         BadOptions{"ScriptWithLogOption",
                    {"--script", "a", "--trace", "b", "--set", "TellGag=1"},
-                   "--script: --chunk-size, --capture, --set, --clock, --profile, --settings and "
-                   "--summary are for a log replay"},
+                   "--script: --chunk-size, --capture, --set, --clock, --profile, --settings, "
+                   "--summary and --release-at-end are for a log replay"},
         BadOptions{"SetWithProfile",
                    {"--profile", "Mage", "--set", "TellGag=1", "x.log"},
                    "--set: not with --profile, whose settings come from the settings store"},

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "filter/colour_codes.h"
+#include "filter/held_back_release.h"
 #include "support/step_by_step_road.h"
 #include "support/test_random.h"
 
@@ -119,6 +121,26 @@ class ChunkedRoads {
     return results;
   }
 
+  // The release of what both roads hold back, as a host that sees the game
+  // pause or end asks for it; the one-pass road's next chunk cuts what is
+  // left afresh.
+  Results Release(ReleaseKind kind) {
+    Results results;
+    results.expected = StepByStepRelease(kind, reference_held_, reference_slot_, kStamp);
+    reference_held_ = results.expected.held;
+    reference_slot_.VisibleLineSincePrompt = results.expected.visible;
+    reference_slot_.LineSincePrompt = results.expected.line;
+
+    Outcome& actual = results.actual;
+    LineFilter filter(slot_, actual.captured, plain_, kStamp);
+    ReleaseHeldBackText(kind, held_, filter, slot_, actual.output);
+    known_.clear();
+    actual.held = held_;
+    actual.visible = slot_.VisibleLineSincePrompt;
+    actual.line = slot_.LineSincePrompt;
+    return results;
+  }
+
   const HeldBackLines& known() const { return known_; }
   const std::string& held() const { return held_; }
 
@@ -154,6 +176,39 @@ TEST(FilterWorkingTextTest, HeldBackLinesNeedNotBeCutAgain) {
   for (int round = 0; round < 1500; ++round) {
     ChunkedRoads roads;
     for (int chunk_number = 0; chunk_number < 6; ++chunk_number) {
+      std::string chunk;
+      const std::size_t pieces = random.Next() % 12;
+      for (std::size_t i = 0; i < pieces; ++i) chunk += kPieces[random.Next() % kPieces.size()];
+      const auto [expected, actual] = roads.Feed(chunk);
+      ASSERT_EQ(actual, expected) << testing::PrintToString(chunk);
+    }
+  }
+}
+
+// What a release leaves, whatever was held: nothing at the end; after a
+// long pause only lines that show nothing but blanks, which wait for what
+// follows them.
+void CheckWhatAReleaseLeaves(ReleaseKind kind, const std::string& held) {
+  if (kind == ReleaseKind::kEnd) {
+    ASSERT_EQ(held, "");
+  } else if (kind == ReleaseKind::kLongPause) {
+    const std::string plain = StripColourCodes(held);
+    ASSERT_EQ(plain.find_first_not_of(" \r\n"), std::string::npos) << testing::PrintToString(held);
+  }
+}
+
+TEST(FilterWorkingTextTest, AgreesWithTheStepByStepRoadAcrossReleases) {
+  TestRandom random(4242);
+  for (int round = 0; round < 1500; ++round) {
+    ChunkedRoads roads;
+    for (int step = 0; step < 10; ++step) {
+      if (random.Next() % 3 == 0) {
+        const auto kind = static_cast<ReleaseKind>(random.Next() % kReleaseKindNames.size());
+        const auto [expected, actual] = roads.Release(kind);
+        ASSERT_EQ(actual, expected) << ReleaseKindName(kind);
+        CheckWhatAReleaseLeaves(kind, actual.held);
+        continue;
+      }
       std::string chunk;
       const std::size_t pieces = random.Next() % 12;
       for (std::size_t i = 0; i < pieces; ++i) chunk += kPieces[random.Next() % kPieces.size()];

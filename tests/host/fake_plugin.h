@@ -63,6 +63,8 @@ class FakePlugin final : public IzMUDPlugin {
   void IzMUDPlugin_OnConnect(std::int32_t /*H*/) override {}
   void IzMUDPlugin_OnDisconnect(std::int32_t /*H*/) override {}
   bool IzMUDPlugin_CanCapture() override { return false; }
+  void IzMUDPlugin_ReleaseHeldBackText(std::int32_t /*H*/, ReleaseKind /*Kind*/,
+                                       std::string& /*P*/) override {}
 };
 // NOLINTEND(readability-identifier-naming)
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "filter/chunk_filter.h"
 #include "filter/classifier.h"
@@ -36,22 +37,25 @@ class RoadFilters {
 
   // Rewrites a block of complete lines and the prompt that ends it.
   void Block(std::string& block) {
-    std::string shown;
+    std::vector<std::string> lines;
     std::string_view rest = block;
     std::string_view line;
     while (const std::size_t taken = CutFirstLine(rest, line)) {
-      Handle(line, shown);
+      lines.emplace_back(line);
       rest.remove_prefix(taken);
     }
-    const std::string prompt(rest);
-    if (slot_.VisibleLineSincePrompt) {
-      block = shown + prompt;
-    } else if (slot_.LineSincePrompt) {
-      // Only gagged or blank lines since the last prompt: no residue.
-      block = BareReturnMarkEnd(prompt) > 0 ? prompt : "";
-    } else {
-      block = prompt;
-    }
+    block = Block(lines, std::string(rest));
+  }
+
+  // What is shown of a block of `lines` (each without its line end) and the
+  // `prompt` that ends them.
+  std::string Block(const std::vector<std::string>& lines, const std::string& prompt) {
+    std::string shown;
+    for (const std::string& line : lines) Handle(line, shown);
+    if (slot_.VisibleLineSincePrompt) return shown + prompt;
+    // Only gagged or blank lines since the last prompt: no residue.
+    if (slot_.LineSincePrompt) return BareReturnMarkEnd(prompt) > 0 ? prompt : "";
+    return prompt;
   }
 
   // Takes the complete lines from the front of `tail` up to an empty line
@@ -67,6 +71,49 @@ class RoadFilters {
     tail.erase(0, tail.size() - rest.size());
   }
 
+  // The release after a pause of the complete `lines` and the unfinished
+  // `rest`, which counts as a line only when `rest_counts`; returns what
+  // still waits.
+  std::string ReleaseAfterPause(const std::vector<std::string>& lines, std::string_view rest,
+                                bool rest_counts) {
+    std::size_t taken = 0;
+    while (taken < lines.size() &&
+           !(StripColourCodes(lines[taken]).empty() && !slot_.VisibleLineSincePrompt)) {
+      Handle(lines[taken++], outcome_.output);
+    }
+    std::string waits;
+    if (taken < lines.size()) {
+      bool visible_follows = rest_counts && Judge(rest).visible;
+      for (std::size_t i = taken; i < lines.size(); ++i) {
+        visible_follows = visible_follows || Judge(lines[i]).visible;
+      }
+      for (std::size_t i = taken; i < lines.size(); ++i) {
+        if (visible_follows || Judge(lines[i]).gagged) {
+          Handle(lines[i], outcome_.output);
+        } else {
+          waits.append(lines[i]).append(kCRLF);
+        }
+      }
+      if (!visible_follows && rest_counts) {
+        if (Judge(rest).gagged) {
+          Handle(rest, outcome_.output, false);
+          rest = {};
+        }
+        rest_counts = false;
+      }
+    }
+    if (rest_counts && StripColourCodes(std::string(rest)).empty() &&
+        !slot_.VisibleLineSincePrompt) {
+      rest_counts = false;  // an empty rest waits as an empty line does
+    }
+    if (rest_counts) {
+      Handle(rest, outcome_.output, false);
+    } else {
+      waits.append(rest);
+    }
+    return waits;
+  }
+
   // Takes every complete line of `text`, waiting or not, and then the rest.
   void Release(std::string& text) {
     std::string_view rest = text;
@@ -80,8 +127,21 @@ class RoadFilters {
   }
 
  private:
-  // One line, as the filter's rule has it.
-  void Handle(std::string_view line, std::string& shown) {
+  // What a line would show, judged without handling it.
+  struct Verdict {
+    bool gagged = false;
+    bool visible = false;
+  };
+  Verdict Judge(std::string_view line) const {
+    const std::string plain = StripColourCodes(std::string(line));
+    const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
+    if (verdict.matched && verdict.gag) return {true, false};
+    return {false, plain.find_first_not_of(' ') != std::string::npos};
+  }
+
+  // One line, as the filter's rule has it; shown without a line end when it
+  // had none.
+  void Handle(std::string_view line, std::string& shown, bool with_line_end = true) {
     const std::string plain = StripColourCodes(std::string(line));
     slot_.LineSincePrompt = true;
     const Classification verdict = ClassifyLine(line, plain, slot_.Settings);
@@ -95,7 +155,8 @@ class RoadFilters {
       if (line.find(kColourReset) != std::string_view::npos) shown.append(kColourReset);
       return;
     }
-    shown.append(line).append(kCRLF);
+    shown.append(line);
+    if (with_line_end) shown.append(kCRLF);
     if (plain.find_first_not_of(' ') != std::string::npos) slot_.VisibleLineSincePrompt = true;
   }
 
@@ -152,6 +213,52 @@ std::optional<RoadOutcome> StepByStep(std::string text, SessionSlot slot,
   outcome.visible = slot.VisibleLineSincePrompt;
   outcome.line = slot.LineSincePrompt;
   return outcome;
+}
+
+RoadOutcome StepByStepRelease(ReleaseKind kind, std::string held, SessionSlot slot,
+                              const TimeStampSource& time_stamp) {
+  RoadOutcome outcome;
+  RoadFilters filters(slot, outcome, time_stamp);
+  const auto done = [&](std::string left) {
+    outcome.held = std::move(left);
+    outcome.visible = slot.VisibleLineSincePrompt;
+    outcome.line = slot.LineSincePrompt;
+    return outcome;
+  };
+  if (held.empty()) return done("");
+  // A final line end counts, but a lone CR after a short pause, which may
+  // still become CR LF or a bare return; a character after it lets the
+  // prompt blocks' cut count it.
+  const bool final_counts =
+      held.back() == '\n' ||
+      (held.back() == '\r' && (kind != ReleaseKind::kPause || held.ends_with("\n\r")));
+  if (final_counts) held += 'x';
+  std::string block;
+  while (NextPromptBlock(held, block)) {
+    filters.Block(block);
+    slot.VisibleLineSincePrompt = false;
+    slot.LineSincePrompt = false;
+    outcome.output += block;
+  }
+  std::vector<std::string> lines;
+  std::string_view rest = held;
+  std::string_view line;
+  while (const std::size_t taken = CutFirstLine(rest, line)) {
+    lines.emplace_back(line);
+    rest.remove_prefix(taken);
+  }
+  if (final_counts) rest = {};  // the 'x'
+  if (kind == ReleaseKind::kPromptEnd && !rest.empty()) {
+    outcome.output += filters.Block(lines, std::string(rest));
+  } else if (kind == ReleaseKind::kEnd) {
+    if (!rest.empty()) lines.emplace_back(rest);
+    outcome.output += filters.Block(lines, "");
+  } else {
+    return done(filters.ReleaseAfterPause(lines, rest, kind == ReleaseKind::kLongPause));
+  }
+  slot.VisibleLineSincePrompt = false;
+  slot.LineSincePrompt = false;
+  return done("");
 }
 
 RoadOutcome StepByStep(std::string text, SessionSlot slot, const TimeStampSource& time_stamp) {

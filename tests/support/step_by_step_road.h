@@ -13,6 +13,7 @@
 #include <string>
 
 #include "filter/line_filter.h"
+#include "plugin/release_kind.h"
 #include "plugin/session_slot.h"
 
 namespace vesk {
@@ -40,5 +41,16 @@ RoadOutcome StepByStep(std::string text, SessionSlot slot, const TimeStampSource
 // search more.
 std::optional<RoadOutcome> StepByStep(std::string text, SessionSlot slot,
                                       const TimeStampSource& time_stamp, std::size_t& budget);
+
+// The release of `held`, a session's held-back text, written the long way
+// from its rules, when a host says that the game's output came to the point
+// that `kind` names: complete lines go as the tail filter takes them, then
+// the lines behind an empty line that waits go only when a visible line is
+// among them (gagged ones are gagged now in any case); a final line end and
+// the unfinished rest count by kind (a lone CR only after the long pause; a
+// rest ended by the game's prompt end is that block's prompt; at the end,
+// all is one block with no prompt).
+RoadOutcome StepByStepRelease(ReleaseKind kind, std::string held, SessionSlot slot,
+                              const TimeStampSource& time_stamp);
 
 }  // namespace vesk
