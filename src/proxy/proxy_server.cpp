@@ -18,7 +18,14 @@ namespace {
 // by TCP at about this much.
 constexpr qint64 kReadChunk = qint64{256} * 1024;
 // Output waiting to be sent to a peer above which the other peer is not read.
+// A client is not read either while its own output is above it: the lines it
+// types may be answered to it (a plugin command, "#say"), so a client that
+// types but does not read would otherwise grow its output without end.
 constexpr qint64 kHighWater = qint64{256} * 1024;
+// What one read takes from a client. A typed line's answer may be ten times
+// the line ("#veskon;#veskon;..."), so what one read adds above the
+// high-water mark stays near this times ten.
+constexpr qint64 kClientReadChunk = qint64{16} * 1024;
 // How long a closing connection may take to send what is pending.
 constexpr int kCloseGraceMs = 5000;
 // Reads per socket and pump, so that one busy session does not hold up others.
@@ -273,17 +280,19 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   for (int reads = 0;
        reads < kReadsPerPump && game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater;
        ++reads) {
-    connection.relay.FromServer(Read(game));
+    connection.relay.FromServer(Read(game, kReadChunk));
     FlushOutput(connection);
     if (connection.relay.failure()) {
       Close(connection, QString::fromStdString(*connection.relay.failure()), Closer::Proxy);
       return;
     }
   }
-  for (int reads = 0;
-       reads < kReadsPerPump && client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater;
-       ++reads) {
-    connection.relay.FromClient(Read(client));
+  const auto client_readable = [&] {
+    return client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater &&
+           client.bytesToWrite() < kHighWater;
+  };
+  for (int reads = 0; reads < kReadsPerPump && client_readable(); ++reads) {
+    connection.relay.FromClient(Read(client, kClientReadChunk));
     FlushOutput(connection);
   }
   const bool game_gone =
@@ -293,8 +302,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     Close(connection, QString(), game_gone ? Closer::Game : Closer::Client);
     return;
   }
-  if ((game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater) ||
-      (client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater)) {
+  if ((game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater) || client_readable()) {
     RequestPump();
   }
 }
@@ -316,11 +324,11 @@ bool ProxyServer::MxpSettled(Connection& connection) {
   return connection.mxp_answer_due.hasExpired();
 }
 
-std::string_view ProxyServer::Read(QAbstractSocket& socket) {
+std::string_view ProxyServer::Read(QAbstractSocket& socket, qint64 most) {
   if (!read_buffer_) {
     read_buffer_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kReadChunk));
   }
-  const qint64 got = socket.read(read_buffer_.get(), kReadChunk);
+  const qint64 got = socket.read(read_buffer_.get(), std::min(most, kReadChunk));
   return {read_buffer_.get(), got > 0 ? static_cast<std::size_t>(got) : 0};
 }
 

@@ -14,8 +14,9 @@
 // once the host is free, so no event reaches the plugin re-entrantly. Held
 // data stays in the sockets: their read buffers are bounded, so TCP's flow
 // control holds the peers back instead of anything being dropped. The same
-// bound holds when a client does not read: its game server is not read
-// while the client's unsent output is above a high-water mark.
+// bound holds when a client does not read: neither its game server nor the
+// client itself (whose typed commands may be answered to it) is read while
+// the client's unsent output is above a high-water mark.
 #pragma once
 
 #include <QAbstractSocket>
@@ -81,7 +82,8 @@ class ProxyServer final : public QObject {
   void RequestPump();
   void Pump();
   void OnActivity(Connection& connection);
-  std::string_view Read(QAbstractSocket& socket);
+  // Up to `most` bytes, at most one read buffer's worth.
+  std::string_view Read(QAbstractSocket& socket, qint64 most);
   void Accept();
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);

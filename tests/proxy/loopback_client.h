@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vesk::testing {
 
@@ -88,6 +89,12 @@ class SilentClient {
 
   bool connected() const { return connected_; }
 
+  // Sends what the kernel takes of `bytes` now, without waiting; how much.
+  std::size_t SendSome(std::string_view bytes) {
+    const ssize_t put = ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    return put > 0 ? static_cast<std::size_t>(put) : 0;
+  }
+
   // Reads until the other end closes, letting the server run meanwhile.
   bool DrainUntilClosed(std::string* received) {
     return WaitFor([&] { return Drain(received); });
@@ -101,7 +108,6 @@ class SilentClient {
     });
   }
 
- private:
   // Takes what has arrived; true when the other end has closed.
   bool Drain(std::string* received) {
     char buffer[65536];
@@ -112,6 +118,7 @@ class SilentClient {
     }
   }
 
+ private:
   int fd_ = -1;
   bool connected_ = false;
 };

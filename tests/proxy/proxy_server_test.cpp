@@ -546,6 +546,54 @@ TEST_F(ProxyServerTest, AClientThatDoesNotReadHoldsBackItsGameOnly) {
   EXPECT_TRUE(received.ends_with(lines + "> "));
 }
 
+TEST_F(ProxyServerTest, AClientThatTypesButDoesNotReadIsReadNoFurther) {
+  SilentClient silent(server_->serverPort());
+  ASSERT_TRUE(silent.connected());
+  ASSERT_TRUE(game_.WaitPeers(1));
+  const auto reader = Connect(2);
+
+  // Each line runs the welcome's alias many times, and each run is answered
+  // to the client, which reads none of it: ten times the typed bytes.
+  const std::string answer = "Communication parsing turned on for this session";
+  std::string line = "turnonvesk";
+  while (line.size() < 8000) line += ";turnonvesk";
+  const std::size_t runs_per_line = (line.size() + 1) / 11;
+  std::string flood;
+  while (flood.size() < 2 * 1024 * 1024) flood += line + "\r\n";
+  const std::size_t runs = flood.size() / (line.size() + 2) * runs_per_line;
+  std::size_t sent = 0;
+  qint64 largest = 0;
+  WaitFor(
+      [&] {
+        sent += silent.SendSome(std::string_view(flood).substr(sent));
+        largest = std::max(largest, server_->largest_unsent_to_client());
+        return false;
+      },
+      1000);
+  // The proxy stops taking the client's lines while their answers wait: what
+  // waits for the client stays near the high-water mark.
+  EXPECT_LT(largest, 1024 * 1024);
+  game_.peer(1).Send("> still here\r\n> ");
+  EXPECT_TRUE(WaitEnds(*reader, "still here\r\n> "));
+
+  // Once the client reads, every line is taken and answered.
+  std::string received;
+  std::size_t answered = 0;
+  std::size_t counted_to = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    sent += silent.SendSome(std::string_view(flood).substr(sent));
+    silent.Drain(&received);
+    for (std::size_t at = received.find(answer, counted_to); at != std::string::npos;
+         at = received.find(answer, counted_to)) {
+      ++answered;
+      counted_to = at + answer.size();
+    }
+    return answered >= runs;
+  }));
+  EXPECT_EQ(answered, runs);
+  EXPECT_TRUE(game_.peer(0).received.empty());
+}
+
 TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   const auto client = Connect(1);
   const auto other = Connect(2);
