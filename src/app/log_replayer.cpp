@@ -91,9 +91,7 @@ class LogReplay {
     host_.SetClock(options.clock.value_or(LocalTimeNow()));
     if (options.log_dir) host_.SetLogFolder(*options.log_dir);
     if (*options.log != "-") host_.ProtectFile(*options.log);
-    if (options.profile) {
-      if (const auto file = UserStoreFile(options)) host_.ProtectFile(*file);
-    }
+    if (options.profile) host_.ProtectFile(UserStoreFile(options));
     // A window log must not append to a file that gets the run's other text.
     if (!capture.target().empty()) host_.ProtectFile(capture.target(), "an output");
     if (const auto identity = IdentityOf(streams.output); identity && identity->regular) {
@@ -225,10 +223,9 @@ std::vector<InputFile> InputsOf(const ReplayOptions& options, int log, const std
   std::vector<InputFile> inputs;
   if (const auto identity = IdentityOf(log)) inputs.push_back({name, *identity});
   if (options.profile) {
-    if (const auto file = UserStoreFile(options)) {
-      if (const auto identity = IdentityOf(*file)) {
-        inputs.push_back({"the settings file " + file->string(), *identity});
-      }
+    const std::filesystem::path file = UserStoreFile(options);
+    if (const auto identity = IdentityOf(file)) {
+      inputs.push_back({"the settings file " + file.string(), *identity});
     }
   }
   return inputs;

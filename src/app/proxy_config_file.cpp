@@ -3,8 +3,8 @@
 #include "app/file_io.h"
 #include "app/input_error.h"
 #include "app/latin1.h"
-#include "platform/ini_document.h"
-#include "platform/settings_file.h"
+#include "store/ini_document.h"
+#include "store/settings_file.h"
 
 namespace vesk {
 namespace {

@@ -9,16 +9,16 @@
 #include "app/latin1.h"
 #include "app/option_reader.h"
 #include "app/setting_options.h"
-#include "platform/ini_document.h"
-#include "platform/qt_settings_store.h"
 #include "platform/qt_user_interface.h"
-#include "platform/settings_file.h"
 #include "platform/user_interface_factory.h"
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "settings/persistence.h"
 #include "settings/settings_dialog.h"
 #include "settings/settings_form.h"
+#include "store/ini_document.h"
+#include "store/ini_settings_store.h"
+#include "store/settings_file.h"
 
 namespace vesk {
 
@@ -73,19 +73,19 @@ bool Delivered(std::ostream& out, std::ostream& err, const char* what) {
 }
 
 // Tells the user that nothing was saved to a file found broken.
-int NotSaved(const QtSettingsStore& store, std::ostream& err) {
+int NotSaved(const IniSettingsStore& store, std::ostream& err) {
   err << "vesk settings: nothing was saved to " << store.file().string() << ".\n";
   return kStoreFailure;
 }
 
 // Tells the user that the file could not be read again while it was being
 // written, so that some of the settings were not saved.
-int NotAllSaved(const QtSettingsStore& store, std::ostream& err) {
+int NotAllSaved(const IniSettingsStore& store, std::ostream& err) {
   err << "vesk settings: not every setting was saved to " << store.file().string() << ".\n";
   return kStoreFailure;
 }
 
-int EditInDialog(QtSettingsStore& store, const std::string& profile, std::ostream& out,
+int EditInDialog(IniSettingsStore& store, const std::string& profile, std::ostream& out,
                  std::ostream& err, const DialogInterfaceFactory& make_dialog_interface) {
   const std::unique_ptr<UserInterface> ui =
       make_dialog_interface ? make_dialog_interface() : nullptr;
@@ -118,7 +118,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return Delivered(out, err, "the usage") ? kSuccess : kStoreFailure;
   }
   const std::vector<SettingAssignment>& assignments = options.assignments;
-  QtSettingsStore store(
+  IniSettingsStore store(
       ResolveSettingsFile(options.settings_file),
       [&err](const std::string& warning) { err << "vesk settings: " << warning << '\n'; },
       std::string(kDisplayName));

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "app/replay_options.h"
 #include "settings/settings_store.h"
@@ -12,11 +11,10 @@
 namespace vesk {
 
 // Opens the store of `options.settings_file`, $VESK_SETTINGS or the user's
-// default file; its warnings go to `messages`. Throws InputError when this
-// build has no settings store.
+// default file; its warnings go to `messages`.
 std::unique_ptr<SettingsStore> OpenUserStore(const ReplayOptions& options, std::FILE* messages);
 
-// The file that OpenUserStore opens; nullopt when this build has no store.
-std::optional<std::filesystem::path> UserStoreFile(const ReplayOptions& options);
+// The file that OpenUserStore opens.
+std::filesystem::path UserStoreFile(const ReplayOptions& options);
 
 }  // namespace vesk

@@ -9,8 +9,6 @@
 #include <utility>
 
 #include "host/command_definitions.h"
-#include "platform/qt_settings_store.h"
-#include "platform/settings_file.h"
 #include "platform/user_interface_factory.h"
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
@@ -21,6 +19,8 @@
 #include "proxy/proxy_server.h"
 #include "proxy/signal_quit.h"
 #include "proxy/tcp_listen.h"
+#include "store/ini_settings_store.h"
+#include "store/settings_file.h"
 
 namespace vesk {
 namespace {
@@ -71,7 +71,7 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
     return Fail(err, error.what());
   }
 
-  QtSettingsStore store(
+  IniSettingsStore store(
       settings_file,
       [&err](const std::string& warning) { err << "vesk proxy: " << warning << "\n"; },
       std::string(kDisplayName));

@@ -456,7 +456,6 @@ TEST_F(VeskCommandTest, TheSummaryCountsWhatWasShownAndRemoved) {
   EXPECT_TRUE(outcome.out.ends_with("You say 'hi'\r\n> ")) << outcome.out;
 }
 
-#ifdef VESK_WITH_QT  // the settings store
 TEST_F(VeskCommandTest, AFailedEventIsNamedAndTheReplayExitsWithOne) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
   WriteWholeFile(Path("plain"), "a file where a folder should be");
@@ -465,7 +464,6 @@ TEST_F(VeskCommandTest, AFailedEventIsNamedAndTheReplayExitsWithOne) {
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_TRUE(outcome.err.starts_with("vesk: OnConnect failed: ")) << outcome.err;
 }
-#endif
 
 TEST_F(VeskCommandTest, AWindowLogThatCannotBeWrittenIsNamedAndTheReplayExitsWithOne) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));
@@ -552,8 +550,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "Jan0126.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-#ifdef VESK_WITH_QT  // the settings store
-INSTANTIATE_TEST_SUITE_P(QtTable, VeskWindowLogOnAnOutputTest,
+INSTANTIATE_TEST_SUITE_P(SettingsFileTable, VeskWindowLogOnAnOutputTest,
                          ::testing::Values(WindowLogOnAnOutput{
                              "SettingsFile",
                              {"replay", "--clock", "2026-01-01T14:05:09", "--profile", "Default",
@@ -565,7 +562,6 @@ INSTANTIATE_TEST_SUITE_P(QtTable, VeskWindowLogOnAnOutputTest,
                              "is not logged\n",
                              "Jan0126.txt"}),
                          [](const auto& info) { return std::string(info.param.label); });
-#endif
 
 TEST_F(VeskCommandTest, ALogReplayWritesWindowLogsToTheLogFolderAndNamesThem) {
   WriteWholeFile(Path("game.log"), NarrationLog(3));

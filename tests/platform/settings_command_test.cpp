@@ -14,11 +14,11 @@
 #include "app/input_error.h"
 #include "app/replay_options.h"
 #include "environment_guard.h"
-#include "platform/qt_settings_store.h"
 #include "platform/qt_user_interface.h"
 #include "platform/settings_dialog_view.h"
 #include "settings/persistence.h"
 #include "settings/settings_form.h"
+#include "store/ini_settings_store.h"
 #include "temp_directory.h"
 
 namespace vesk {
@@ -68,7 +68,7 @@ class SettingsCommandTest : public testing::Test {
   }
 
   std::string Stored(const std::string& section, const std::string& key) {
-    QtSettingsStore store(File(), nullptr, kApp);
+    IniSettingsStore store(File(), nullptr, kApp);
     return store.Read(kApp, section, key, "<none>");
   }
 

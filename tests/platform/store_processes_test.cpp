@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ini_document.h"
 #include "process.h"
 #include "settings/persistence.h"
+#include "store/ini_document.h"
 #include "temp_directory.h"
 
 namespace vesk {

@@ -4,15 +4,15 @@
 #include <iostream>
 #include <string>
 
-#include "platform/qt_settings_store.h"
 #include "plugin/platform_error.h"
+#include "store/ini_settings_store.h"
 
 int main(int argc, char** argv) {
   if (argc < 5 || (argc - 2) % 3 != 0) {
     std::cerr << "usage: vesk_store_writer FILE SECTION KEY VALUE ...\n";
     return 2;
   }
-  vesk::QtSettingsStore store(
+  vesk::IniSettingsStore store(
       argv[1], [](const std::string& warning) { std::cerr << warning << '\n'; },
       "Korvath Communication Parser");
   try {

@@ -1,5 +1,5 @@
 // The spelling of section and key names in the settings file.
-#include "platform/store_names.h"
+#include "store/store_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Where the settings file is looked for.
-#include "platform/settings_file.h"
+#include "store/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "environment_guard.h"
+#include "platform/environment_guard.h"
 
 namespace vesk {
 namespace {

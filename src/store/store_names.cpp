@@ -1,5 +1,5 @@
 // Spelling of store names in the INI file.
-#include "platform/store_names.h"
+#include "store/store_names.h"
 
 #include <algorithm>
 #include <cctype>

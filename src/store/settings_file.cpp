@@ -1,5 +1,5 @@
 // The location of the settings file.
-#include "platform/settings_file.h"
+#include "store/settings_file.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // Reading and editing the settings file line by line.
-#include "platform/ini_document.h"
+#include "store/ini_document.h"
 
-#include "platform/file_text.h"
-#include "platform/section_names.h"
+#include "store/file_text.h"
+#include "store/section_names.h"
 
 namespace vesk {
 

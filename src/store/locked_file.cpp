@@ -1,5 +1,5 @@
 // Reading and atomically replacing the settings file.
-#include "platform/locked_file.h"
+#include "store/locked_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,13 +1,13 @@
 // The settings store in an INI file.
-#include "platform/qt_settings_store.h"
+#include "store/ini_settings_store.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "platform/locked_file.h"
-#include "platform/store_names.h"
 #include "plugin/platform_error.h"
+#include "store/locked_file.h"
+#include "store/store_names.h"
 
 namespace vesk {
 
@@ -40,8 +40,8 @@ constexpr const char* kNotSavedUntilRead =
 
 }  // namespace
 
-QtSettingsStore::QtSettingsStore(std::filesystem::path file, WarningSink warn,
-                                 std::string application)
+IniSettingsStore::IniSettingsStore(std::filesystem::path file, WarningSink warn,
+                                   std::string application)
     : file_(std::move(file)), warn_(std::move(warn)), application_(std::move(application)) {
   // A path that is no regular file is refused by every Read and Write.
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -51,14 +51,14 @@ QtSettingsStore::QtSettingsStore(std::filesystem::path file, WarningSink warn,
   }
 }
 
-QtSettingsStore::~QtSettingsStore() = default;
+IniSettingsStore::~IniSettingsStore() = default;
 
-bool QtSettingsStore::writable() const {
+bool IniSettingsStore::writable() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   return writable_ && !read_failed_;
 }
 
-QtSettingsStore::FileStamp QtSettingsStore::Stamp() const {
+IniSettingsStore::FileStamp IniSettingsStore::Stamp() const {
   struct stat status {};
   if (stat(file_.c_str(), &status) != 0) return {};
   return {true, static_cast<std::uintmax_t>(status.st_size),
@@ -66,13 +66,13 @@ QtSettingsStore::FileStamp QtSettingsStore::Stamp() const {
           status.st_ino};
 }
 
-void QtSettingsStore::Report(const std::string& warning) {
+void IniSettingsStore::Report(const std::string& warning) {
   if (warning == reported_) return;
   reported_ = warning;
   if (warn_) warn_(warning);
 }
 
-void QtSettingsStore::Take(const FileContent& content) {
+void IniSettingsStore::Take(const FileContent& content) {
   switch (content.status) {
     case FileContent::Status::NotRegular:
       loaded_ = false;
@@ -98,7 +98,7 @@ void QtSettingsStore::Take(const FileContent& content) {
   loaded_ = true;
 }
 
-void QtSettingsStore::Reload() {
+void IniSettingsStore::Reload() {
   const FileStamp now = Stamp();
   // After a failed read the file is read again whatever its stamp says.
   if (loaded_ && !read_failed_ && now == stamp_) return;
@@ -114,7 +114,8 @@ void QtSettingsStore::Reload() {
   }
 }
 
-std::string QtSettingsStore::SectionOf(const IniDocument& document, const std::string& name) const {
+std::string IniSettingsStore::SectionOf(const IniDocument& document,
+                                        const std::string& name) const {
   // A file written before sections were named as written spells them in
   // the older escaped way ("[My_20Char]"); such a section is read, and
   // written, as its name's while no section of that very name exists.
@@ -124,8 +125,8 @@ std::string QtSettingsStore::SectionOf(const IniDocument& document, const std::s
   return name;
 }
 
-std::string QtSettingsStore::Read(const std::string& application, const std::string& section,
-                                  const std::string& key, const std::string& default_value) {
+std::string IniSettingsStore::Read(const std::string& application, const std::string& section,
+                                   const std::string& key, const std::string& default_value) {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (application != application_) return default_value;
   Reload();
@@ -133,8 +134,8 @@ std::string QtSettingsStore::Read(const std::string& application, const std::str
   return document_.Find(SectionOf(document_, section), key).value_or(default_value);
 }
 
-void QtSettingsStore::Write(const std::string& application, const std::string& section,
-                            const std::string& key, const std::string& value) {
+void IniSettingsStore::Write(const std::string& application, const std::string& section,
+                             const std::string& key, const std::string& value) {
   if (application != application_) {
     throw SettingsStoreError("The settings file " + file_.string() + " holds the settings of " +
                              application_ + " only, not of " + application + ".");

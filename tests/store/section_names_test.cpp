@@ -1,5 +1,5 @@
 // Profile names between the brackets of their section line.
-#include "platform/section_names.h"
+#include "store/section_names.h"
 
 #include <gtest/gtest.h>
 

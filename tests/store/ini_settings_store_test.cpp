@@ -1,7 +1,7 @@
 // The INI-file settings store: names and texts that come back unchanged, the
 // file's layout, sharing the file, atomic writes, and files that cannot be
 // read, parsed or written.
-#include "platform/qt_settings_store.h"
+#include "store/ini_settings_store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,32 +17,32 @@
 #include <thread>
 #include <vector>
 
+#include "platform/temp_directory.h"
 #include "plugin/platform_error.h"
 #include "plugin/profile_settings.h"
 #include "settings/persistence.h"
-#include "temp_directory.h"
 
 namespace vesk {
 namespace {
 
 const std::string kApp = "Korvath Communication Parser";
 
-class QtSettingsStoreTest : public testing::Test {
+class IniSettingsStoreTest : public testing::Test {
  protected:
   std::filesystem::path File() const { return directory_.path() / "settings.ini"; }
 
   // A store on `file` that collects its warnings.
-  std::unique_ptr<QtSettingsStore> Open(const std::filesystem::path& file) {
-    return std::make_unique<QtSettingsStore>(
+  std::unique_ptr<IniSettingsStore> Open(const std::filesystem::path& file) {
+    return std::make_unique<IniSettingsStore>(
         file, [this](const std::string& warning) { warnings_.push_back(warning); }, kApp);
   }
-  std::unique_ptr<QtSettingsStore> Open() { return Open(File()); }
+  std::unique_ptr<IniSettingsStore> Open() { return Open(File()); }
 
   TempDirectory directory_;
   std::vector<std::string> warnings_;
 };
 
-TEST_F(QtSettingsStoreTest, MissingFileHasNoKeysAndNoWarning) {
+TEST_F(IniSettingsStoreTest, MissingFileHasNoKeysAndNoWarning) {
   auto store = Open();
   EXPECT_EQ(store->Read(kApp, "Default", "TellGag", "dflt"), "dflt");
   EXPECT_TRUE(store->writable());
@@ -50,7 +50,7 @@ TEST_F(QtSettingsStoreTest, MissingFileHasNoKeysAndNoWarning) {
   EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
-TEST_F(QtSettingsStoreTest, WriteCreatesTheFileAndItsFoldersWithOneSectionPerProfile) {
+TEST_F(IniSettingsStoreTest, WriteCreatesTheFileAndItsFoldersWithOneSectionPerProfile) {
   const auto file = directory_.path() / "Korvath Communication Parser" / "settings.ini";
   {
     auto store = Open(file);
@@ -62,7 +62,7 @@ TEST_F(QtSettingsStoreTest, WriteCreatesTheFileAndItsFoldersWithOneSectionPerPro
   EXPECT_EQ(content, "[Default]\nTellGag=1\n\n[My Char]\nLogToDirectory=C:\\logs\\\n");
 }
 
-TEST_F(QtSettingsStoreTest, PresentKeyWithEmptyValueIsPresent) {
+TEST_F(IniSettingsStoreTest, PresentKeyWithEmptyValueIsPresent) {
   WriteWholeFile(File(), "[Default]\nLogToDirectory=\n");
   auto store = Open();
   EXPECT_EQ(store->Read(kApp, "Default", "LogToDirectory", "C:\\"), "");
@@ -70,7 +70,7 @@ TEST_F(QtSettingsStoreTest, PresentKeyWithEmptyValueIsPresent) {
   EXPECT_EQ(Open()->Read(kApp, "Mage", "LogToFilename", "mmmddyy"), "");
 }
 
-TEST_F(QtSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
+TEST_F(IniSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
   const std::vector<std::string> names = {
       "a/b",  "a\\b",  "General", "general", "GENERAL", "%41",      "A",   "[x]",     "Zo\xEB",
       "\xFF", " lead", "trail ",  "%",       "My Char", "a_2Fb",    "_",   "Default", ";",
@@ -91,7 +91,7 @@ TEST_F(QtSettingsStoreTest, ProfileNamesRoundTripWithASectionEach) {
   EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(QtSettingsStoreTest, SectionsInTheOlderEscapedSpellingAreStillReadAndWritten) {
+TEST_F(IniSettingsStoreTest, SectionsInTheOlderEscapedSpellingAreStillReadAndWritten) {
   WriteWholeFile(File(),
                  "[_C6r_F8_20M_FCller]\nTellGag=1\n[My_20Char]\nSayGag=1\n[_47eneral]\n"
                  "ChatGag=0\n[a_2Fb]\nYellGag=1\n[a/b]\nYellGag=0\n");
@@ -110,14 +110,14 @@ TEST_F(QtSettingsStoreTest, SectionsInTheOlderEscapedSpellingAreStillReadAndWrit
   EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(QtSettingsStoreTest, TheEmptyProfileNameHasNoSection) {
+TEST_F(IniSettingsStoreTest, TheEmptyProfileNameHasNoSection) {
   auto store = Open();
   EXPECT_THROW(store->Write(kApp, "", "TellGag", "1"), SettingsStoreError);
   EXPECT_EQ(store->Read(kApp, "", "TellGag", "none"), "none");
   EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
-TEST_F(QtSettingsStoreTest, KeysWithSeparatorsStayKeys) {
+TEST_F(IniSettingsStoreTest, KeysWithSeparatorsStayKeys) {
   {
     auto store = Open();
     store->Write(kApp, "Default", "a/b", "1");
@@ -129,7 +129,7 @@ TEST_F(QtSettingsStoreTest, KeysWithSeparatorsStayKeys) {
   EXPECT_EQ(reopened->Read(kApp, "Default/a", "b", "none"), "none");
 }
 
-TEST_F(QtSettingsStoreTest, TextsOfEveryByteButALineEndRoundTrip) {
+TEST_F(IniSettingsStoreTest, TextsOfEveryByteButALineEndRoundTrip) {
   std::string every_byte;
   for (int byte = 0; byte < 256; ++byte) {
     if (byte != '\r' && byte != '\n') every_byte += static_cast<char>(byte);
@@ -155,7 +155,7 @@ TEST_F(QtSettingsStoreTest, TextsOfEveryByteButALineEndRoundTrip) {
   }
 }
 
-TEST_F(QtSettingsStoreTest, ValuesWithALineEndAreRefusedAndNotWritten) {
+TEST_F(IniSettingsStoreTest, ValuesWithALineEndAreRefusedAndNotWritten) {
   auto store = Open();
   for (const std::string value : {"a\nTellGag=1", "a\r", "\r\n"}) {
     EXPECT_THROW(store->Write(kApp, "Default", "LogToDirectory", value), SettingsStoreError);
@@ -163,7 +163,7 @@ TEST_F(QtSettingsStoreTest, ValuesWithALineEndAreRefusedAndNotWritten) {
   EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
-TEST_F(QtSettingsStoreTest, WriteReplacesTheValue) {
+TEST_F(IniSettingsStoreTest, WriteReplacesTheValue) {
   auto store = Open();
   store->Write(kApp, "Default", "TimeStampFormat", "c: ");
   store->Write(kApp, "Default", "TimeStampFormat", "hh:nn");
@@ -171,7 +171,7 @@ TEST_F(QtSettingsStoreTest, WriteReplacesTheValue) {
   EXPECT_EQ(Open()->Read(kApp, "Default", "TimeStampFormat", ""), "hh:nn");
 }
 
-TEST_F(QtSettingsStoreTest, OtherApplicationsHaveNoKeysAndCannotBeWritten) {
+TEST_F(IniSettingsStoreTest, OtherApplicationsHaveNoKeysAndCannotBeWritten) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
   EXPECT_EQ(store->Read("Other", "Default", "TellGag", "none"), "none");
@@ -185,7 +185,7 @@ int RunWriter(const std::filesystem::path& file, const std::string& arguments) {
   return std::system(command.c_str());
 }
 
-TEST_F(QtSettingsStoreTest, AnotherProcessSeesEachWriteAndKeepsThem) {
+TEST_F(IniSettingsStoreTest, AnotherProcessSeesEachWriteAndKeepsThem) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
   ASSERT_EQ(RunWriter(File(), "Mage ChatGag 0 Default SayGag 1"), 0);
@@ -204,7 +204,7 @@ TEST_F(QtSettingsStoreTest, AnotherProcessSeesEachWriteAndKeepsThem) {
   EXPECT_EQ(fresh->Read(kApp, "Default", "YellGag", ""), "1");
 }
 
-TEST_F(QtSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
+TEST_F(IniSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
   const std::string before = ReadWholeFile(File());
@@ -230,7 +230,7 @@ TEST_F(QtSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
   EXPECT_EQ(entries, std::vector<std::string>{"settings.ini"});
 }
 
-TEST_F(QtSettingsStoreTest, TheReplacedFileKeepsItsPermissions) {
+TEST_F(IniSettingsStoreTest, TheReplacedFileKeepsItsPermissions) {
   WriteWholeFile(File(), "[Default]\nTellGag=0\n");
   ASSERT_EQ(chmod(File().c_str(), 0640), 0);
   Open()->Write(kApp, "Default", "TellGag", "1");
@@ -240,7 +240,7 @@ TEST_F(QtSettingsStoreTest, TheReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(ReadWholeFile(File()), "[Default]\nTellGag=1\n");
 }
 
-TEST_F(QtSettingsStoreTest, AValueTheFileHoldsIsNotWrittenAndNeedsNoLock) {
+TEST_F(IniSettingsStoreTest, AValueTheFileHoldsIsNotWrittenAndNeedsNoLock) {
   WriteWholeFile(File(), "[Default]\nTellGag=1\n");
   // A directory where the lock file belongs: no lock can be had (as in a
   // folder that cannot be written), even by root.
@@ -252,7 +252,7 @@ TEST_F(QtSettingsStoreTest, AValueTheFileHoldsIsNotWrittenAndNeedsNoLock) {
   EXPECT_EQ(store->Read(kApp, "Default", "TellGag", ""), "1");
 }
 
-TEST_F(QtSettingsStoreTest, StoresOnSeveralThreadsLoseNothing) {
+TEST_F(IniSettingsStoreTest, StoresOnSeveralThreadsLoseNothing) {
   constexpr int kThreads = 8;
   constexpr int kWritesEach = 10;
   std::vector<std::thread> threads;
@@ -260,7 +260,7 @@ TEST_F(QtSettingsStoreTest, StoresOnSeveralThreadsLoseNothing) {
     threads.emplace_back([this, t] {
       // One store per thread, as each connect may open its own, and one
       // shared store below.
-      QtSettingsStore store(File(), nullptr, kApp);
+      IniSettingsStore store(File(), nullptr, kApp);
       for (int i = 0; i < kWritesEach; ++i) {
         store.Write(kApp, "Thread " + std::to_string(t), "Key" + std::to_string(i), "v");
       }
@@ -284,7 +284,7 @@ TEST_F(QtSettingsStoreTest, StoresOnSeveralThreadsLoseNothing) {
   EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(QtSettingsStoreTest, UnchangedValueLeavesTheFileAlone) {
+TEST_F(IniSettingsStoreTest, UnchangedValueLeavesTheFileAlone) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
   struct stat before {};
@@ -295,7 +295,7 @@ TEST_F(QtSettingsStoreTest, UnchangedValueLeavesTheFileAlone) {
   EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
-TEST_F(QtSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverOverwritten) {
+TEST_F(IniSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverOverwritten) {
   const std::string content =
       "[Default]\nTellGag=1\nLogToDirectory=C:\\logs\\\n[Broken\nChatGag=0\n"
       "this line has no equals sign\n";
@@ -320,7 +320,7 @@ TEST_F(QtSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverO
   EXPECT_EQ(warnings_.size(), 1u);
 }
 
-TEST_F(QtSettingsStoreTest, AFileOfManyBrokenLinesIsReportedInOneMessageOfTen) {
+TEST_F(IniSettingsStoreTest, AFileOfManyBrokenLinesIsReportedInOneMessageOfTen) {
   std::string content = "[Default]\n";
   for (int i = 0; i < 25; ++i) content += "broken\n";
   WriteWholeFile(File(), content);
@@ -332,12 +332,12 @@ TEST_F(QtSettingsStoreTest, AFileOfManyBrokenLinesIsReportedInOneMessageOfTen) {
   EXPECT_NE(warnings_[0].find(" and 15 more lines: "), std::string::npos) << warnings_[0];
 }
 
-TEST_F(QtSettingsStoreTest, EveryStoreOnAMalformedFileRefusesIt) {
+TEST_F(IniSettingsStoreTest, EveryStoreOnAMalformedFileRefusesIt) {
   const std::string content = "[Default]\nTellGag=1\nbroken line\n";
   WriteWholeFile(File(), content);
   Open().reset();
-  // QSettings keeps its parse of the file for the next object on it; the
-  // next store finds the file malformed all the same.
+  // Each store reads the file for itself: the next one finds it malformed
+  // all the same.
   auto again = Open();
   EXPECT_FALSE(again->writable());
   again->Write(kApp, "Default", "SayGag", "1");
@@ -346,7 +346,7 @@ TEST_F(QtSettingsStoreTest, EveryStoreOnAMalformedFileRefusesIt) {
   EXPECT_EQ(warnings_.size(), 2u);
 }
 
-TEST_F(QtSettingsStoreTest, FileThatGoesBadAfterOpeningIsLeftAlone) {
+TEST_F(IniSettingsStoreTest, FileThatGoesBadAfterOpeningIsLeftAlone) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
   const std::string broken = "[Default]\nTellGag=1\nbroken line\n";
@@ -357,7 +357,7 @@ TEST_F(QtSettingsStoreTest, FileThatGoesBadAfterOpeningIsLeftAlone) {
   EXPECT_EQ(warnings_.size(), 1u);
 }
 
-TEST_F(QtSettingsStoreTest, PathThatIsNoRegularFileIsRefusedNeverReplacedNorWaitedOn) {
+TEST_F(IniSettingsStoreTest, PathThatIsNoRegularFileIsRefusedNeverReplacedNorWaitedOn) {
   struct Case {
     std::string name;
     std::function<std::filesystem::path(const std::filesystem::path& folder)> make;
@@ -410,7 +410,7 @@ TEST_F(QtSettingsStoreTest, PathThatIsNoRegularFileIsRefusedNeverReplacedNorWait
   EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(QtSettingsStoreTest, LinkToTheFileStaysALinkAndTheFileItNamesIsWritten) {
+TEST_F(IniSettingsStoreTest, LinkToTheFileStaysALinkAndTheFileItNamesIsWritten) {
   const auto real = directory_.path() / "real.ini";
   WriteWholeFile(real, "[Default]\nTellGag=0\n");
   std::filesystem::create_symlink(real, File());
@@ -419,7 +419,7 @@ TEST_F(QtSettingsStoreTest, LinkToTheFileStaysALinkAndTheFileItNamesIsWritten) {
   EXPECT_EQ(ReadWholeFile(real), "[Default]\nTellGag=1\n");
 }
 
-TEST_F(QtSettingsStoreTest, FileThatCannotBeWrittenMakesWriteThrow) {
+TEST_F(IniSettingsStoreTest, FileThatCannotBeWrittenMakesWriteThrow) {
   // The tests run as root, for whom permissions do not stop a write. These
   // fail for root as well: no folder can be made below a regular file, and
   // /proc lets no one create files.
@@ -445,7 +445,7 @@ TEST_F(QtSettingsStoreTest, FileThatCannotBeWrittenMakesWriteThrow) {
   EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(QtSettingsStoreTest, WritesGetThroughAgainOnceTheFileCanBeWritten) {
+TEST_F(IniSettingsStoreTest, WritesGetThroughAgainOnceTheFileCanBeWritten) {
   const auto blocker = directory_.path() / "folder";
   WriteWholeFile(blocker, "x");  // a file where the store's folder belongs
   const auto file = blocker / "settings.ini";
@@ -462,7 +462,7 @@ TEST_F(QtSettingsStoreTest, WritesGetThroughAgainOnceTheFileCanBeWritten) {
   EXPECT_TRUE(warnings_.empty());
 }
 
-TEST_F(QtSettingsStoreTest, MalformedFileWrittenByAnotherProgramIsReportedAtTheNextAccess) {
+TEST_F(IniSettingsStoreTest, MalformedFileWrittenByAnotherProgramIsReportedAtTheNextAccess) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
   EXPECT_EQ(RunWriter(File(), "Default SayGag 1"), 0);
@@ -515,14 +515,14 @@ struct FailedReadCase {
 
 void PrintTo(const FailedReadCase& item, std::ostream* out) { *out << item.name; }
 
-class QtSettingsStoreFailedReadTest : public QtSettingsStoreTest,
-                                      public testing::WithParamInterface<FailedReadCase> {};
+class IniSettingsStoreFailedReadTest : public IniSettingsStoreTest,
+                                       public testing::WithParamInterface<FailedReadCase> {};
 
 // A connect loads a profile's settings and saves them back. When a read of
 // the file fails, what is saved after it would be the defaults (or older
 // settings) over the user's file: it is left alone until it has been read
 // again.
-TEST_P(QtSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
+TEST_P(IniSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
   const std::string hand_written = "; mine\n[Default]\nTellGag = 1\nLogToDirectory = C:\\logs\\\n";
   WriteWholeFile(File(), hand_written);
 #if defined(__SANITIZE_ADDRESS__)
@@ -531,7 +531,7 @@ TEST_P(QtSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
   GTEST_SKIP() << "needs a process that can run out of descriptors";
 #endif
   const FailedReadCase& c = GetParam();
-  std::unique_ptr<QtSettingsStore> store;
+  std::unique_ptr<IniSettingsStore> store;
   {
     std::optional<NoDescriptorLeft> exhausted;
     if (c.at_open) exhausted.emplace();
@@ -580,7 +580,7 @@ TEST_P(QtSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
 constexpr const char* kLastRead = "the settings last read from it are used";
 
 INSTANTIATE_TEST_SUITE_P(
-    Steps, QtSettingsStoreFailedReadTest,
+    Steps, IniSettingsStoreFailedReadTest,
     testing::Values(FailedReadCase{"AtTheSave", false, false, true, true, kLastRead},
                     FailedReadCase{"AtTheLoad", false, true, false, true, kLastRead},
                     FailedReadCase{"FromTheStartToTheSave", true, true, false, false,

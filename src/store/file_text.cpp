@@ -1,5 +1,5 @@
 // UTF-8 and Latin-1 lines of the settings file.
-#include "platform/file_text.h"
+#include "store/file_text.h"
 
 #include <cstdint>
 

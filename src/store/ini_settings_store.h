@@ -13,13 +13,13 @@
 #include <mutex>
 #include <string>
 
-#include "platform/ini_document.h"
-#include "platform/locked_file.h"
 #include "settings/settings_store.h"
+#include "store/ini_document.h"
+#include "store/locked_file.h"
 
 namespace vesk {
 
-class QtSettingsStore final : public SettingsStore {
+class IniSettingsStore final : public SettingsStore {
  public:
   using WarningSink = std::function<void(const std::string& warning)>;
 
@@ -32,10 +32,10 @@ class QtSettingsStore final : public SettingsStore {
   // descriptor left, say), `warn` is told once, the settings last read from
   // it (the defaults when none were) go on being used, and nothing is
   // written to it until a Read has read it again; `warn` is told then too.
-  QtSettingsStore(std::filesystem::path file, WarningSink warn, std::string application);
-  ~QtSettingsStore() override;
-  QtSettingsStore(const QtSettingsStore&) = delete;
-  QtSettingsStore& operator=(const QtSettingsStore&) = delete;
+  IniSettingsStore(std::filesystem::path file, WarningSink warn, std::string application);
+  ~IniSettingsStore() override;
+  IniSettingsStore(const IniSettingsStore&) = delete;
+  IniSettingsStore& operator=(const IniSettingsStore&) = delete;
 
   // Takes in what other programs wrote to the file since. A section or
   // application that the file does not hold has no keys. Throws

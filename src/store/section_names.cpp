@@ -1,5 +1,5 @@
 // Section names as written in the settings file.
-#include "platform/section_names.h"
+#include "store/section_names.h"
 
 namespace vesk {
 

@@ -1,6 +1,6 @@
 // The settings file read as a person writes it, and edited so that every
 // line not changed stays as it was.
-#include "platform/ini_document.h"
+#include "store/ini_document.h"
 
 #include <gtest/gtest.h>
 
