@@ -261,7 +261,7 @@ Classification ClassifyMessage(std::string_view raw_line, std::string_view plain
   }
   if (best == kTestOrder.size()) return {};
   const ChannelSwitches& switches = settings.Switches(kTestOrder[best]);
-  return {true, switches.Capture, switches.Gag};
+  return {true, switches.Capture, switches.Gag, kTestOrder[best]};
 }
 
 }  // namespace vesk

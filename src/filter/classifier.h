@@ -5,14 +5,16 @@
 
 #include <string_view>
 
+#include "plugin/channel.h"
 #include "plugin/profile_settings.h"
 
 namespace vesk {
 
 struct Classification {
   bool matched = false;
-  bool capture = false;  // meaningful only when matched
-  bool gag = false;      // meaningful only when matched
+  bool capture = false;             // meaningful only when matched
+  bool gag = false;                 // meaningful only when matched
+  Channel channel = Channel::Tell;  // meaningful only when matched
 };
 
 // Only a line that ends in a closing quote, or in one and a full stop, can

@@ -70,9 +70,15 @@ LineFilter::Shown LineFilter::JudgeMessage(const BlockLine& block_line, std::str
   const std::string_view line = block_line.text;
   const Classification verdict = ClassifyMessage(line, plain, slot_.Settings);
   if (verdict.matched && verdict.capture) {
+    const std::size_t stamp_start = captured_.size();
     if (slot_.Settings.TimeStamp) {
       captured_.append(time_stamp_(slot_.Settings.TimeStampFormat));
       captured_.append(": ");
+    }
+    if (observer_ != nullptr) {
+      const std::string_view stamp =
+          std::string_view(captured_).substr(stamp_start, captured_.size() - stamp_start);
+      observer_->LineCaptured(slot_.SessionKey, verdict.channel, stamp, line);
     }
     // With the CR LF after it in one go, where that stands there.
     captured_.append(line.data(), line.size() + (block_line.crlf_follows ? kCRLF.size() : 0));

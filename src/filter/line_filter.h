@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filter/line_end.h"
+#include "plugin/capture_observer.h"
 #include "plugin/session_slot.h"
 
 namespace vesk {
@@ -61,12 +62,17 @@ struct BlockLine {
 
 // The filter of one chunk for one session. It reads the session's switches,
 // keeps the session's two line flags and appends to the chunk's capture text.
+// `observer`, when given, is told of each line captured.
 class LineFilter {
  public:
   // Inline, as every chunk makes one.
   LineFilter(SessionSlot& slot, std::string& captured, std::string& plain_scratch,
-             const TimeStampSource& time_stamp)
-      : slot_(slot), captured_(captured), scratch_(plain_scratch), time_stamp_(time_stamp) {}
+             const TimeStampSource& time_stamp, CaptureObserver* observer = nullptr)
+      : slot_(slot),
+        captured_(captured),
+        scratch_(plain_scratch),
+        time_stamp_(time_stamp),
+        observer_(observer) {}
 
   // Appends what the main window is to show of `block` (complete lines and
   // the prompt that ends them) to `output`.
@@ -134,6 +140,7 @@ class LineFilter {
   std::string& captured_;
   std::string& scratch_;  // holds a line without its colour sequences
   const TimeStampSource& time_stamp_;
+  CaptureObserver* observer_;
 };
 
 // The block-at-a-time forms: `block` is rewritten in place; `tail` loses the

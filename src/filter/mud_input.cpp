@@ -42,7 +42,7 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
   output.reserve(held.size());  // the output is seldom longer than its input
   try {
     WorkingText working(held);
-    LineFilter filter(session, captured, filter_.buffers.plain, time_stamp_);
+    LineFilter filter(session, captured, filter_.buffers.plain, time_stamp_, capture_observer_);
     FilterWorkingText(working, filter, session, output, filter_.buffers.blocks,
                       filter_.held_back_lines_of(index));
     if (captured.size() > kColourReset.size()) {

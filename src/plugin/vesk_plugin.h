@@ -11,6 +11,7 @@
 #include <string>
 
 #include "filter/filter_state.h"
+#include "plugin/capture_observer.h"
 #include "plugin/host_services.h"
 #include "plugin/izmud_plugin.h"
 #include "plugin/min_max.h"
@@ -96,6 +97,9 @@ class VeskPlugin final : public IzMUDPlugin {
   const SessionSlot& slot(SlotIndex index) const { return slots_[static_cast<std::size_t>(index)]; }
   std::int32_t SlotsInUse() const { return slots_in_use_; }
   Settings& settings_form() { return settings_form_; }
+  // Registers `observer` (nullptr for none), which must outlive its
+  // registration, to be told of every line the filter captures.
+  void SetCaptureObserver(CaptureObserver* observer) { capture_observer_ = observer; }
 
  private:
   // GetSessionSlot for a session that has no slot yet; apart, so that the
@@ -124,6 +128,7 @@ class VeskPlugin final : public IzMUDPlugin {
   const TimeStampSource time_stamp_ = [this](const std::string& pattern) {
     return TimeStamp(pattern);
   };
+  CaptureObserver* capture_observer_ = nullptr;
   FilterState filter_;
 };
 // NOLINTEND(readability-identifier-naming)

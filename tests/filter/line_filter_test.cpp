@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vesk {
 namespace {
@@ -132,6 +133,68 @@ TEST_F(LineFilterTest, ReleaseHandlesEveryCompleteLine) {
   filter.AppendReleased("\r\nBob narrates 'x'\r\nroom\r\nunfinished\r\n", output);
   EXPECT_EQ(output, "\r\nroom\r\nunfinished\r\n");
   EXPECT_EQ(captured, "Bob narrates 'x'\r\n");
+}
+
+// Records what the filter tells of each captured line.
+class RecordingObserver final : public CaptureObserver {
+ public:
+  struct Told {
+    std::int32_t session = 0;
+    Channel channel = Channel::Tell;
+    std::string stamp;
+    std::string line;
+    bool operator==(const Told&) const = default;
+  };
+  void LineCaptured(std::int32_t session_key, Channel channel, std::string_view stamp,
+                    std::string_view line) override {
+    told.push_back({session_key, channel, std::string(stamp), std::string(line)});
+  }
+  std::vector<Told> told;
+};
+
+void PrintTo(const RecordingObserver::Told& item, std::ostream* out) {
+  *out << item.session << " " << ChannelName(item.channel) << " "
+       << ::testing::PrintToString(item.stamp + item.line);
+}
+
+TEST_F(LineFilterTest, TellsTheObserverEachCapturedLineWithItsChannel) {
+  for (const Channel channel : kAllChannels) slot_.Settings.Switches(channel) = {true, false};
+  slot_.Settings.Switches(Channel::Say) = {false, true};  // gagged, not captured
+  slot_.Settings.TimeStamp = true;
+  slot_.Settings.TimeStampFormat = "hh";
+  slot_.SessionKey = 7;
+  RecordingObserver observer;
+  std::string plain;
+  std::string output;
+  LineFilter filter(slot_, captured_, plain, stamp_, &observer);
+  filter.AppendReleased(
+      "Bob narrates 'a'\r\nA room.\r\nAnn chats '\x1b[32mb\x1b[0m'\r\nYou say 'c'\r\n"
+      "Cid tells you 'd'\r\nA rat squeaks 'e'\r\nend\r\n",
+      output);
+  const std::vector<RecordingObserver::Told> expected = {
+      {7, Channel::Narrate, "[hh]: ", "Bob narrates 'a'"},
+      {7, Channel::Chat, "[hh]: ", "Ann chats '\x1b[32mb\x1b[0m'"},
+      {7, Channel::Tell, "[hh]: ", "Cid tells you 'd'"},
+      {7, Channel::Specials, "[hh]: ", "A rat squeaks 'e'"},
+  };
+  EXPECT_EQ(observer.told, expected);
+  // What the observer was told is what the capture window gets.
+  std::string joined;
+  for (const RecordingObserver::Told& told : observer.told) {
+    joined += told.stamp + told.line + "\r\n";
+  }
+  EXPECT_EQ(captured_, joined);
+}
+
+TEST_F(LineFilterTest, GivesTheObserverNoStampWhenLinesAreNotStamped) {
+  RecordingObserver observer;
+  std::string plain;
+  std::string output;
+  LineFilter(slot_, captured_, plain, stamp_, &observer)
+      .AppendReleased("Bob narrates 'a'\r\nend\r\n", output);
+  ASSERT_EQ(observer.told.size(), 1U);
+  EXPECT_EQ(observer.told[0].stamp, "");
+  EXPECT_EQ(stamps_asked_, 0);
 }
 
 }  // namespace
