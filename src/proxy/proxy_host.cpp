@@ -7,6 +7,7 @@
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
+#include "proxy/capture_recorder.h"
 #include "proxy/client_text.h"
 #include "proxy/proxy_user_interface.h"
 
@@ -141,7 +142,19 @@ ProxyHost::ProxyHost(ProxyHostConfig config, SettingsStore& store, UserInterface
                         *user_interface_, files});
 }
 
-ProxyHost::~ProxyHost() = default;
+ProxyHost::~ProxyHost() {
+  // The plugin outlives the recorder that it would tell.
+  if (plugin_) plugin_->SetCaptureObserver(nullptr);
+}
+
+void ProxyHost::SetCapturedLineSink(CapturedLineSink* sink) {
+  plugin_->SetCaptureObserver(nullptr);
+  recorder_.reset();
+  line_sink_ = sink;
+  if (sink == nullptr) return;
+  recorder_ = std::make_unique<CaptureRecorder>(*sink, SystemTimeMs);
+  plugin_->SetCaptureObserver(recorder_.get());
+}
 
 template <typename Call>
 void ProxyHost::Event(std::int32_t handle, const char* name, Call call) {
@@ -168,6 +181,7 @@ std::int32_t ProxyHost::OpenSession(TelnetRelay& relay, const std::string& name,
   const std::int32_t handle = next_handle_++;
   sessions_[handle].relay = &relay;
   listed_.push_back(handle);
+  if (line_sink_ != nullptr) line_sink_->SessionOpened(handle);
   Event(handle, "OpenThread",
         [&] { plugin_->IzMUDPlugin_OpenThread(handle, name, game_host, game_port); });
   return handle;
@@ -179,6 +193,7 @@ void ProxyHost::Connected(std::int32_t handle) {
 
 void ProxyHost::GameText(std::int32_t handle, std::string& text) {
   Event(handle, "MUDInput", [&] { plugin_->IzMUDPlugin_MUDInput(handle, text); });
+  if (recorder_) recorder_->Discard();
 }
 
 void ProxyHost::TypedLine(std::int32_t handle, const std::string& line) {
@@ -200,6 +215,7 @@ void ProxyHost::CloseSession(std::int32_t handle) {
   Event(handle, "CloseThread", [&] { plugin_->IzMUDPlugin_CloseThread(handle); });
   std::erase(listed_, handle);
   sessions_.erase(handle);
+  if (line_sink_ != nullptr) line_sink_->SessionClosed(handle);
 }
 
 void ProxyHost::RunPluginCommand(std::int32_t handle, std::int32_t com_id,
@@ -240,9 +256,9 @@ std::unique_ptr<HostSession> ProxyHost::SessionObject(std::int32_t handle) {
 void ProxyHost::ShowInWindow(const std::string& name, const std::string& text) {
   WindowRecord& window = windows_[name];
   if (const auto warning = LogWindowText(window.log_file, text)) report_(*warning);
-  if (name == kCaptureWindowName && capture_) {
-    capture_(text.ends_with('\n') ? text : text + "\r\n");
-  }
+  if (name != kCaptureWindowName) return;
+  if (capture_) capture_(text.ends_with('\n') ? text : text + "\r\n");
+  if (recorder_) recorder_->Shown();
 }
 
 void ProxyHost::StartWindowLogging(const std::string& name, const std::string& file_name) {

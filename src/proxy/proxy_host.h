@@ -21,10 +21,12 @@
 #include "plugin/dump_file_writer.h"
 #include "plugin/host_services.h"
 #include "plugin/user_interface.h"
+#include "proxy/captured_line.h"
 #include "proxy/telnet_relay.h"
 
 namespace vesk {
 
+class CaptureRecorder;
 class SettingsStore;
 class VeskPlugin;
 
@@ -58,6 +60,10 @@ class ProxyHost {
 
   void SetCaptureSink(CaptureSink sink) { capture_ = std::move(sink); }
   void SetEventObserver(EventObserver observer) { observe_ = std::move(observer); }
+  // `sink` (which must outlive this object, or nullptr for none) is told of
+  // every line the capture window shows, with its session, channel and
+  // time, and of sessions opening and closing.
+  void SetCapturedLineSink(CapturedLineSink* sink);
   void SetIdleCallback(std::function<void()> on_idle) { on_idle_ = std::move(on_idle); }
 
   // Session events, in the order a session has them. OpenSession lists a new
@@ -113,6 +119,8 @@ class ProxyHost {
   Reporter report_;
   CaptureSink capture_;
   EventObserver observe_;
+  CapturedLineSink* line_sink_ = nullptr;
+  std::unique_ptr<CaptureRecorder> recorder_;
   std::function<void()> on_idle_;
   std::map<std::int32_t, SessionRecord> sessions_;
   std::vector<std::int32_t> listed_;

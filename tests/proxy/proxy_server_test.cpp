@@ -23,6 +23,7 @@
 #include "host/memory_settings_store.h"
 #include "loopback_client.h"
 #include "plugin/vesk_plugin.h"
+#include "proxy/capture_recorder.h"
 #include "settings/settings_form.h"
 #include "support/plugin_harness.h"
 
@@ -849,6 +850,49 @@ TEST_F(ProxyServerTest, ALineWithoutEndKeepsItsSessionAndOthersGoing) {
   // What the filter holds back of it stays within its bound; the rest is shown.
   EXPECT_TRUE(
       WaitFor([&] { return flooded->received().size() + kMaxHeldBackText >= endless.size(); }));
+}
+
+// What a web feed is told of the capture window: the lines it shows, each
+// with its session and the channel the filter took it for, and the sessions.
+class RecordedLines final : public CapturedLineSink {
+ public:
+  void LineShown(const CapturedLine& line) override { lines.push_back(line); }
+  void SessionOpened(std::int32_t session) override { events.push_back(session); }
+  void SessionClosed(std::int32_t session) override { events.push_back(-session); }
+  std::vector<CapturedLine> lines;
+  std::vector<std::int32_t> events;
+};
+
+TEST_F(ProxyServerTest, TellsEachShownLinesSessionChannelAndStamp) {
+  for (const char* key : {"TimeStamp", "ChatCapture", "SayCapture", "TellCapture"}) {
+    store_.Put("Korvath Communication Parser", "Default", key, "1");
+  }
+  RecordedLines recorded;
+  host_->SetCapturedLineSink(&recorded);
+  const auto first = Connect(1);
+  auto second = Connect(2);
+  const std::int64_t before = SystemTimeMs();
+  game_.peer(1).Send("Ann chats 'hi'\r\nBob says 'yo'\r\n> ");
+  ASSERT_TRUE(WaitEnds(*second, "> "));
+  game_.peer(0).Send("Cy tells you 'psst'\r\n> ");
+  ASSERT_TRUE(WaitFor([&] { return recorded.lines.size() == 3; }))
+      << recorded.lines.size() << " " << captured_;
+  EXPECT_EQ(recorded.lines[0].session, 2);
+  EXPECT_EQ(recorded.lines[0].channel, Channel::Chat);
+  EXPECT_EQ(recorded.lines[0].text, "Ann chats 'hi'");
+  EXPECT_TRUE(recorded.lines[0].stamp.ends_with(": ")) << recorded.lines[0].stamp;
+  EXPECT_GE(recorded.lines[0].time_ms, before);
+  EXPECT_LE(recorded.lines[0].time_ms, SystemTimeMs());
+  EXPECT_EQ(recorded.lines[1].channel, Channel::Say);
+  EXPECT_EQ(recorded.lines[2].session, 1);
+  EXPECT_EQ(recorded.lines[2].channel, Channel::Tell);
+  // The window shows the same lines, stamped.
+  EXPECT_NE(captured_.find(recorded.lines[2].stamp + "Cy tells you 'psst'\r\n"), std::string::npos)
+      << captured_;
+  second.reset();
+  EXPECT_TRUE(WaitFor([&] { return recorded.events.size() == 3; }));
+  EXPECT_EQ(recorded.events, (std::vector<std::int32_t>{1, 2, -2}));
+  host_->SetCapturedLineSink(nullptr);
 }
 
 }  // namespace
