@@ -66,14 +66,17 @@ std::optional<bool> ReadSwitch(const std::string& value) {
 
 std::string ProxyUsage() {
   return "usage: vesk proxy HOST:PORT [--listen ADDR:PORT] [--capture-listen ADDR:PORT]\n"
-         "                  [--profile NAME] [--settings FILE] [--command-char C]\n"
-         "                  [--tls] [--tls-insecure] [--log-dir DIR] [--quiet]\n"
+         "                  [--web-listen ADDR:PORT|off] [--profile NAME] [--settings FILE]\n"
+         "                  [--command-char C] [--tls] [--tls-insecure] [--log-dir DIR]\n"
+         "                  [--quiet]\n"
          "       vesk proxy [--config FILE] [--game NAME] [HOST:PORT] [OPTIONS]\n"
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
          "--listen address (default 127.0.0.1:4000); the capture window \"Vesk\" is\n"
          "served on --capture-listen (default: the listen port + 1, on this machine\n"
-         "only unless given). Port 0 takes a free port.\n"
+         "only unless given), and as a web page on --web-listen (default: 127.0.0.1\n"
+         "and the capture port + 1; \"off\" for none). Off this machine the page\n"
+         "needs the token that the start line names. Port 0 takes a free port.\n"
          "\n"
          "  --profile NAME      the settings profile (default \"Default\")\n"
          "  --settings FILE     the settings file, as 'vesk settings' uses it\n"
@@ -97,6 +100,7 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
                                const std::optional<std::filesystem::path>& default_config) {
   ProxyOptions options;
   bool capture_given = false;
+  bool web_given = false;
   std::vector<Option> table = {
       {"--listen", OptionKind::Value,
        [&](const std::string& value) { options.listen = ParseListenOption("--listen", value); }},
@@ -104,6 +108,13 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
        [&](const std::string& value) {
          options.capture_listen = ParseListenOption("--capture-listen", value);
          capture_given = true;
+       }},
+      {"--web-listen", OptionKind::Value,
+       [&](const std::string& value) {
+         web_given = true;
+         options.web_listen = value == "off"
+                                  ? std::nullopt
+                                  : std::optional(ParseListenOption("--web-listen", value));
        }},
       {"--profile", OptionKind::Value,
        [&](const std::string& value) { options.profile = CheckProfileName(value); }},
@@ -227,6 +238,18 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
     options.capture_listen = ListenAddress{
         IsLoopback(options.listen) ? options.listen.host : std::string("127.0.0.1"),
         static_cast<std::uint16_t>(options.listen.port == 0 ? 0 : options.listen.port + 1)};
+  }
+  if (!web_given) {
+    if (options.capture_listen.port == 65535) {
+      throw UsageError(
+          "--capture-listen port 65535 leaves no port + 1 for the web page; "
+          "give --web-listen");
+    }
+    // The page shows every session's tells, as the capture window does:
+    // only this machine's browsers reach it unless an address is written out.
+    options.web_listen = ListenAddress{
+        "127.0.0.1", static_cast<std::uint16_t>(
+                         options.capture_listen.port == 0 ? 0 : options.capture_listen.port + 1)};
   }
   return options;
 }

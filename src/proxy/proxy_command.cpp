@@ -12,13 +12,18 @@
 #include "platform/user_interface_factory.h"
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
+#include "proxy/capture_feed.h"
 #include "proxy/capture_server.h"
 #include "proxy/file_dump_writer.h"
 #include "proxy/proxy_host.h"
 #include "proxy/proxy_options.h"
 #include "proxy/proxy_server.h"
+#include "proxy/settings_page.h"
 #include "proxy/signal_quit.h"
 #include "proxy/tcp_listen.h"
+#include "proxy/web_access.h"
+#include "proxy/web_server.h"
+#include "settings/persistence.h"
 #include "store/ini_settings_store.h"
 #include "store/settings_file.h"
 
@@ -75,6 +80,25 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
       settings_file,
       [&err](const std::string& warning) { err << "vesk proxy: " << warning << "\n"; },
       std::string(kDisplayName));
+  // The web page's feed and server outlive the host, which tells them.
+  const std::string profile = options.profile.value_or(std::string(kDefaultSection));
+  SettingsPage settings_page(store, profile, [&store]() -> std::string {
+    if (store.writable()) return {};
+    return "the settings file " + store.file().string() +
+           " cannot be read whole now, and is not written until it can";
+  });
+  std::unique_ptr<CaptureFeed> feed;
+  std::unique_ptr<WebServer> web;
+  std::optional<std::string> web_token;
+  if (options.web_listen) {
+    // Off this machine the page's address carries a token, which the start
+    // line alone tells.
+    if (!IsLoopback(*options.web_listen)) web_token = NewAccessToken();
+    feed = std::make_unique<CaptureFeed>(profile, NewAccessToken().substr(0, 8));
+    web = std::make_unique<WebServer>(
+        *feed, &settings_page, web_token,
+        [&err](const std::string& note) { err << "vesk proxy: web page: " << note << "\n"; });
+  }
   // The host is made after the files it uses; the dump's line names the
   // session whose command wrote it.
   const ProxyHost* dumping_host = nullptr;
@@ -87,6 +111,7 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
                  store, *user_interface, files,
                  [&err](const std::string& message) { err << "vesk proxy: " << message << "\n"; });
   dumping_host = &host;
+  if (feed) host.SetCapturedLineSink(feed.get());
 
   CaptureServer capture(
       [&err](const std::string& note) { err << "vesk proxy: capture window: " << note << "\n"; });
@@ -101,6 +126,7 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   if (!server.Listen(options.listen, &error)) return Fail(err, error.toStdString());
   const ListenAddress& capture_address = options.capture_listen;
   if (!capture.Listen(capture_address, &error)) return Fail(err, error.toStdString());
+  if (web && !web->Listen(*options.web_listen, &error)) return Fail(err, error.toStdString());
 
   // With the ports taken, which a port 0 leaves to the system.
   WarnWhenReachable(err, {options.listen.host, server.serverPort()}, "proxy",
@@ -117,7 +143,12 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   }
   err << "vesk proxy: play on " << FormatListenAddress(server.listening_address()) << " -> "
       << FormatListenAddress(options.game) << "; capture window on "
-      << FormatListenAddress({capture_address.host, capture.serverPort()}) << std::endl;
+      << FormatListenAddress({capture_address.host, capture.serverPort()});
+  if (web) {
+    err << "; web page on "
+        << WebPageAddress({options.web_listen->host, web->serverPort()}, web_token);
+  }
+  err << std::endl;
 
   bool stopping = false;
   const auto stop = [&] {

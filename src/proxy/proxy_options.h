@@ -1,6 +1,6 @@
 // The options of "vesk proxy": the game server, where to listen for clients
 // and for capture-window viewers, the profile and settings, the command
-// character, TLS and the folder of the window logs.
+// character, TLS, the folder of the window logs and the web page.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,9 @@ struct ProxyOptions {
   // The listen host with the listen port + 1 (a free port when that is 0)
   // unless given.
   ListenAddress capture_listen{"127.0.0.1", 4001};
+  // The web page: the capture host with the capture port + 1 (a free port
+  // when that is 0) unless given; none when turned off.
+  std::optional<ListenAddress> web_listen = ListenAddress{"127.0.0.1", 4002};
   std::optional<std::string> profile;
   std::optional<std::filesystem::path> settings_file;
   char command_char = '#';

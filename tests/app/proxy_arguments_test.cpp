@@ -18,6 +18,8 @@ TEST(ProxyOptionsTest, DefaultsListenOnThisMachineWithTheCapturePortNext) {
   EXPECT_EQ(options.game.port, 4000);
   EXPECT_EQ(FormatListenAddress(options.listen), "127.0.0.1:4000");
   EXPECT_EQ(FormatListenAddress(options.capture_listen), "127.0.0.1:4001");
+  ASSERT_TRUE(options.web_listen);
+  EXPECT_EQ(FormatListenAddress(*options.web_listen), "127.0.0.1:4002");
   EXPECT_EQ(options.command_char, '#');
   EXPECT_FALSE(options.tls);
   EXPECT_EQ(options.log_dir, ".");
@@ -57,6 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "127.0.0.1:6000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ProxyWebAddressTest : public ::testing::TestWithParam<CaptureCase> {};
+
+TEST_P(ProxyWebAddressTest, FollowsTheCaptureAddressUnlessGivenOrOff) {
+  const std::optional<ListenAddress> web = ParseProxyOptions(GetParam().arguments).web_listen;
+  EXPECT_EQ(web ? FormatListenAddress(*web) : "off", GetParam().capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProxyWebAddressTest,
+    ::testing::Values(
+        CaptureCase{"NextPort", {"g:1", "--capture-listen", "0.0.0.0:5001"}, "127.0.0.1:5002"},
+        CaptureCase{"FollowsTheListenToo", {"g:1", "--listen", "[::1]:7000"}, "127.0.0.1:7002"},
+        CaptureCase{"FreePortStaysFree", {"g:1", "--listen", "127.0.0.1:0"}, "127.0.0.1:0"},
+        CaptureCase{"Given", {"g:1", "--web-listen", "192.0.2.7:8080"}, "192.0.2.7:8080"},
+        CaptureCase{"Off", {"g:1", "--web-listen", "off"}, "off"},
+        CaptureCase{"OffWithLastCapturePort",
+                    {"g:1", "--capture-listen", "127.0.0.1:65535", "--web-listen", "off"},
+                    "off"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ProxyOptionsTest, ReadsEveryOption) {
   const ProxyOptions options =
       ParseProxyOptions({"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/",
@@ -72,6 +94,8 @@ TEST(ProxyOptionsTest, ReadsEveryOption) {
 
 TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {
   EXPECT_THROW(ParseProxyOptions({"g:1", "--listen", "127.0.0.1:65535"}), UsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--capture-listen", "127.0.0.1:65535"}), UsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--web-listen", "somewhere.example:80"}), UsageError);
   EXPECT_THROW(ParseProxyOptions({"g:1", "h:2"}), UsageError);
   EXPECT_THROW(ParseProxyOptions({"g:1", "--command-char", ";"}), UsageError);
 }

@@ -54,10 +54,10 @@ class ProxyProcess {
   ProxyProcess& operator=(const ProxyProcess&) = delete;
 
   // Waits for the start line; the play and capture ports from it.
-  bool WaitStarted(quint16* play, quint16* capture) {
+  bool WaitStarted(quint16* play, quint16* capture, quint16* web = nullptr) {
     const QRegularExpression start(QStringLiteral(
         "vesk proxy: play on 127\\.0\\.0\\.1:(\\d+) -> 127\\.0\\.0\\.1:\\d+; capture window on "
-        "127\\.0\\.0\\.1:(\\d+)\\n"));
+        "127\\.0\\.0\\.1:(\\d+)(?:; web page on http://127\\.0\\.0\\.1:(\\d+)/)?\\n"));
     QRegularExpressionMatch match;
     const bool started = WaitFor([&] {
       err_ += process_.readAllStandardError();
@@ -67,6 +67,7 @@ class ProxyProcess {
     if (!started || !match.hasMatch()) return false;
     *play = static_cast<quint16>(match.captured(1).toUInt());
     *capture = static_cast<quint16>(match.captured(2).toUInt());
+    if (web != nullptr) *web = static_cast<quint16>(match.captured(3).toUInt());
     return true;
   }
 
@@ -166,12 +167,18 @@ TEST_P(ProxyCommandRunTest, EndsCleanlyOnTheSignal) {
                       QStringLiteral("--log-dir"), folder.path()});
   quint16 play = 0;
   quint16 capture = 0;
-  ASSERT_TRUE(proxy.WaitStarted(&play, &capture)) << proxy.err();
+  quint16 web = 0;
+  ASSERT_TRUE(proxy.WaitStarted(&play, &capture, &web)) << proxy.err();
   EXPECT_NE(play, 0);
   EXPECT_NE(capture, 0);
+  EXPECT_NE(web, 0);
 
   LoopbackClient viewer(capture);
   ASSERT_TRUE(viewer.WaitConnected());
+  // The web page's feed, as a browser asks for it.
+  LoopbackClient page(web);
+  ASSERT_TRUE(page.WaitConnected());
+  page.Send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n");
   LoopbackClient client(play);
   ASSERT_TRUE(WaitFor([&] { return peers.size() == 1; }));
   ASSERT_TRUE(
@@ -181,6 +188,11 @@ TEST_P(ProxyCommandRunTest, EndsCleanlyOnTheSignal) {
   EXPECT_TRUE(WaitFor([&] { return client.received().ends_with("> b\r\n> "); }));
   EXPECT_TRUE(viewer.WaitReceived(1));
   EXPECT_NE(viewer.received().find("Ann chats 'through the proxy'\r\n"), std::string::npos);
+  EXPECT_TRUE(WaitFor([&] {
+    return page.received().find(R"("channel":"Chat","time":)") != std::string::npos &&
+           page.received().find(R"("spans":[{"t":"Ann chats 'through the proxy'"}])") !=
+               std::string::npos;
+  })) << page.received();
 
   proxy.Signal(GetParam());
   EXPECT_EQ(proxy.WaitExit(), 0) << proxy.err();
