@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +18,7 @@
 #include "app/output_file.h"
 #include "app/streaming_host.h"
 #include "app/user_store.h"
+#include "host/host_clock.h"
 #include "host/memory_settings_store.h"
 #include "host/recording_dump_file_writer.h"
 #include "host/recording_user_interface.h"
@@ -40,14 +40,6 @@ std::uint64_t CountLines(std::string_view text) {
     ++lines;
   }
   return lines;
-}
-
-LocalTime LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                   parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }
 
 // The host's report of what the plugin did that is not window text: message

@@ -58,12 +58,6 @@ constexpr std::size_t FirstFound(std::size_t a, std::size_t b) {
   return a < b ? a : b;
 }
 
-// The 1-based position of the first `needle` in `text`, or 0.
-inline std::size_t PositionOf(std::string_view text, std::string_view needle) {
-  const std::size_t found = text.find(needle);
-  return found == std::string_view::npos ? 0 : found + 1;
-}
-
 namespace line_end_detail {
 
 // The index of the first LF or CR of `text` at or after `from`, or its size;

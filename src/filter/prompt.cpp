@@ -81,9 +81,9 @@ bool IsCanonicalNumber(std::string_view span) {
   return std::string_view(text.data(), static_cast<std::size_t>(end - text.data())) == span;
 }
 
-// PositionOf (text, " > "): the first ">" with a blank on each side, found
-// by its ">", which a status prompt holds once, where its blanks are many.
-// The places of a ">" are looked at 16 at a time.
+// The 1-based position of " > " in `text`, or 0: the first ">" with a blank
+// on each side, found by its ">", which a status prompt holds once, where
+// its blanks are many. The places of a ">" are looked at 16 at a time.
 std::size_t StatusEndPosition(std::string_view text) {
   using byte_scan::kBlock;
   const char* const begin = text.data();

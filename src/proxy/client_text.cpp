@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "filter/colour_codes.h"
+
 namespace vesk {
 namespace {
 
@@ -135,7 +137,7 @@ std::string FormatShownText(std::string_view text, std::int32_t color, bool clie
   } else {
     shown.append(text);
   }
-  if (coloured) shown += "\x1b[0m";
+  if (coloured) shown += kColourReset;
   if (!text.ends_with('\n')) shown += "\r\n";
   return shown;
 }

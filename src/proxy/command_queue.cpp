@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "filter/colour_codes.h"
+
 namespace vesk {
 namespace {
 
@@ -9,8 +11,6 @@ namespace {
 // ever letting its text be decided; the oldest then goes out early rather
 // than letting the queue grow.
 constexpr std::size_t kMaxWaiting = 256;
-
-constexpr std::string_view kColourReset = "\x1b[0m";
 
 }  // namespace
 

@@ -71,7 +71,6 @@ class ProxyServer final : public QObject {
   void Shutdown();
   // Whether every connection has been closed and let go.
   bool idle() const { return connections_.empty(); }
-  std::size_t connection_count() const { return connections_.size(); }
   // The most that waits to be sent to any one client: what a client that
   // does not read costs the proxy.
   qint64 largest_unsent_to_client() const;
