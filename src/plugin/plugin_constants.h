@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "plugin/plugin_version.h"
+
 namespace vesk {
 
 inline constexpr std::string_view kDisplayName = "Korvath Communication Parser";
@@ -11,10 +13,6 @@ inline constexpr std::string_view kCompany = "The Vesk developers";
 inline constexpr std::string_view kDescription =
     "Parses Korvath communications channels (gagging and/or capturing to a separate window) "
     "without residue in the MUD output.";
-inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 3;
-inline constexpr int kVersionRevision = 1;
-inline constexpr std::string_view kVersionText = "1.3.1";
 inline constexpr std::string_view kCommandFile = "Vesk.dat";
 inline constexpr std::int32_t kCommandFileVersion = 1;
 inline constexpr std::int32_t kInterfaceVersion = 1;
