@@ -159,13 +159,20 @@ struct Command {
   int (*run)(const std::vector<std::string>& arguments);
 };
 
+// A command that needs Qt runs in this program only when it is vesk-qt; vesk
+// hands it to vesk-qt (and a build without Qt has none).
+#ifdef VESK_QT_COMMANDS
+#define VESK_QT_COMMAND(run) run
+#else
+#define VESK_QT_COMMAND(run) nullptr
+#endif
+
+// Every command; `run` is null for those that run in the companion.
 constexpr Command kCommands[] = {
     {"replay", "vesk", Replay},
-#ifdef VESK_QT_COMMANDS
-    {"settings", "vesk settings", Settings},
-    {"proxy", "vesk proxy", Proxy},
-    {"serve-log", "vesk serve-log", ServeLog},
-#endif
+    {"settings", "vesk settings", VESK_QT_COMMAND(Settings)},
+    {"proxy", "vesk proxy", VESK_QT_COMMAND(Proxy)},
+    {"serve-log", "vesk serve-log", VESK_QT_COMMAND(ServeLog)},
 };
 
 int Run(const std::vector<std::string>& arguments) {
@@ -181,7 +188,7 @@ int Run(const std::vector<std::string>& arguments) {
     return PrintUsage("vesk " + std::string(vesk::kVersionText) + "\n");
   }
   for (const Command& each : kCommands) {
-    if (each.name != command) continue;
+    if (each.name != command || each.run == nullptr) continue;
     try {
       return each.run({arguments.begin() + 1, arguments.end()});
     } catch (const vesk::UsageError& error) {
@@ -195,11 +202,9 @@ int Run(const std::vector<std::string>& arguments) {
 }
 
 #ifdef VESK_QT_COMPANION
-constexpr std::string_view kCompanionCommands[] = {"settings", "proxy", "serve-log"};
-
 bool IsCompanionCommand(std::string_view command) {
-  for (const std::string_view each : kCompanionCommands) {
-    if (each == command) return true;
+  for (const Command& each : kCommands) {
+    if (each.name == command) return each.run == nullptr;
   }
   return false;
 }
