@@ -68,7 +68,7 @@ std::string ProxyUsage() {
   return "usage: vesk proxy HOST:PORT [--listen ADDR:PORT] [--capture-listen ADDR:PORT]\n"
          "                  [--web-listen ADDR:PORT|off] [--profile NAME] [--settings FILE]\n"
          "                  [--command-char C] [--tls] [--tls-insecure] [--log-dir DIR]\n"
-         "                  [--quiet]\n"
+         "                  [--quiet] [--reconnect]\n"
          "       vesk proxy [--config FILE] [--game NAME] [HOST:PORT] [OPTIONS]\n"
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
@@ -87,6 +87,9 @@ std::string ProxyUsage() {
          "  --log-dir DIR       where the capture window's log file and the dump file\n"
          "                      go (default .)\n"
          "  --quiet             no console line for each client and game connection\n"
+         "  --reconnect         when the game closes or drops the connection, keep the\n"
+         "                      client and connect again after 1, 2, 4 ... 60 s;\n"
+         "                      #reconnect tries at once, #disconnect stops\n"
          "  --config FILE       the configuration file (default: $XDG_CONFIG_HOME/vesk/\n"
          "                      proxy.ini, when it exists): a [NAME] section per game,\n"
          "                      whose keys are the options above without their \"--\"\n"
@@ -138,6 +141,8 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
        }},
       {"--log-dir", OptionKind::Value, [&](const std::string& value) { options.log_dir = value; }},
       {"--quiet", OptionKind::Flag, [&](const std::string& /*value*/) { options.quiet = true; }},
+      {"--reconnect", OptionKind::Flag,
+       [&](const std::string& /*value*/) { options.reconnect = true; }},
   };
   // Every option above is also a key of the configuration file.
   const std::size_t file_keys = table.size();

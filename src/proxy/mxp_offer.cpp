@@ -77,6 +77,13 @@ MxpNegotiation::Reply MxpNegotiation::FromServer(unsigned char command) {
   return reply;
 }
 
+std::string MxpNegotiation::ServerEnded() {
+  server_asked_ = false;
+  const bool was_on = server_on_;
+  server_on_ = false;
+  return was_on && client_ == Client::Agreed ? std::string(kMxpLockLocked) : std::string();
+}
+
 std::optional<bool> MxpAnswerAtFront(std::string_view bytes, std::size_t* end) {
   std::size_t at = 0;
   while (at + 1 < bytes.size() && static_cast<unsigned char>(bytes[at]) == kIac) {

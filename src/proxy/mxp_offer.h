@@ -41,6 +41,10 @@ class MxpNegotiation {
   Reply FromClient(unsigned char command);
   Reply FromServer(unsigned char command);
 
+  // The game's connection has ended; the next one negotiates afresh. Returns
+  // what the client must be sent: the lock again when the game had MXP on.
+  std::string ServerEnded();
+
   // Whether the client has answered the proxy's offer (or no offer was made).
   bool answered() const { return client_ != Client::Offered; }
   // Whether markup may be sent to the client.

@@ -118,6 +118,7 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   host.SetCaptureSink([&capture](const std::string& text) { capture.Broadcast(text); });
   ProxyServer server(host, GameServer{QString::fromStdString(options.game.host), options.game.port,
                                       options.tls, options.verify_certificate});
+  server.SetReconnect(options.reconnect);
   if (!options.quiet) {
     server.SetConsole([&err](const std::string& line) { err << "vesk proxy: " << line << "\n"; });
   }

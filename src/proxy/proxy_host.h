@@ -92,6 +92,7 @@ class ProxyHost {
   void Report(const std::string& message) const { report_(message); }
 
   VeskPlugin& plugin() { return *plugin_; }
+  char command_char() const { return config_.command_char; }
   std::size_t session_count() const { return listed_.size(); }
 
  private:

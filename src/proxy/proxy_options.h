@@ -27,6 +27,7 @@ struct ProxyOptions {
   bool verify_certificate = true;
   std::filesystem::path log_dir = ".";  // the window logs and the dump file
   bool quiet = false;                   // no console line per connection
+  bool reconnect = false;               // keep the client while the game is away
   bool help = false;
   // The configuration file read, and its game ("" for a file without one).
   std::optional<std::filesystem::path> config_file;

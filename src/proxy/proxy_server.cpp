@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "proxy/mxp_offer.h"
+#include "proxy/reconnect_pause.h"
 #include "proxy/tcp_listen.h"
 
 namespace vesk {
@@ -60,7 +61,10 @@ std::string PeerAddress(const QAbstractSocket& socket) {
 }  // namespace
 
 struct ProxyServer::Connection final : TelnetRelay::Host {
-  explicit Connection(ProxyHost& session_host) : host(session_host), relay(*this) {}
+  Connection(ProxyServer& proxy, ProxyHost& session_host)
+      : server(proxy), host(session_host), relay(*this) {
+    retry.setSingleShot(true);
+  }
   ~Connection() override {
     for (QAbstractSocket* socket :
          {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
@@ -75,13 +79,21 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
 
   void FilterGameText(std::string& text) override { host.GameText(handle, text); }
   std::string_view HeldBackText() override { return host.HeldBackText(handle); }
-  void TypedLine(const std::string& line) override { host.TypedLine(handle, line); }
+  void TypedLine(const std::string& line) override {
+    if (stage == Stage::Waiting) {
+      server.WaitingLine(*this, line);
+    } else {
+      host.TypedLine(handle, line);
+    }
+  }
   void Warn(const std::string& message) override {
     host.Report("session " + std::to_string(handle) + ": " + message);
   }
 
-  enum class Stage { Connecting, Open, Closed };
+  // Waiting: the game has gone and the next attempt waits for `retry`.
+  enum class Stage { Connecting, Open, Waiting, Closed };
 
+  ProxyServer& server;
   ProxyHost& host;
   TelnetRelay relay;
   std::int32_t handle = 0;
@@ -92,6 +104,9 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   bool error_awaited = false;
   QDeadlineTimer mxp_answer_due;
   Stage stage = Stage::Connecting;
+  QTimer retry;
+  int attempts = 0;             // since the game was last connected
+  bool game_connected = false;  // OnConnect came, OnDisconnect not yet
 };
 
 ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(std::move(game)) {
@@ -177,26 +192,18 @@ void ProxyServer::OnActivity(Connection& connection) {
 
 void ProxyServer::Accept() {
   while (QTcpSocket* client = listener_.nextPendingConnection()) {
-    auto connection = std::make_unique<Connection>(host_);
+    auto connection = std::make_unique<Connection>(*this, host_);
     connection->client = client;
     client->setReadBufferSize(kReadChunk);
-    connection->game = new QSslSocket(this);
-    QSslSocket* game = connection->game;
-    game->setReadBufferSize(kReadChunk);
     Connection* const raw = connection.get();
-    // Kept before the activity that may look at it.
-    connect(game, &QAbstractSocket::errorOccurred, this,
-            [raw](QAbstractSocket::SocketError error) { raw->game_error = error; });
     const auto activity = [this, raw] { OnActivity(*raw); };
-    for (QAbstractSocket* socket :
-         {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
-      connect(socket, &QAbstractSocket::readyRead, this, activity);
-      connect(socket, &QAbstractSocket::bytesWritten, this, activity);
-      connect(socket, &QAbstractSocket::stateChanged, this, activity);
-      connect(socket, &QAbstractSocket::errorOccurred, this, activity);
-    }
-    connect(game, &QSslSocket::encrypted, this, activity);
-    if (game_.tls && !game_.verify_certificate) game->setPeerVerifyMode(QSslSocket::VerifyNone);
+    connect(client, &QAbstractSocket::readyRead, this, activity);
+    connect(client, &QAbstractSocket::bytesWritten, this, activity);
+    connect(client, &QAbstractSocket::stateChanged, this, activity);
+    connect(client, &QAbstractSocket::errorOccurred, this, activity);
+    connect(&connection->retry, &QTimer::timeout, this, [this, raw] {
+      if (raw->stage == Connection::Stage::Waiting) ConnectGame(*raw);
+    });
     // The session is named after the world it plays, as a host names its
     // connection windows.
     const std::string game_host = game_.host.toStdString();
@@ -213,13 +220,87 @@ void ProxyServer::Accept() {
     connection->client_address = PeerAddress(*client);
     Tell(*connection, "client " + connection->client_address + " connected");
     FlushOutput(*connection);
-    if (game_.tls) {
-      game->connectToHostEncrypted(game_.host, game_.port);
-    } else {
-      game->connectToHost(game_.host, game_.port);
-    }
     connections_.push_back(std::move(connection));
+    ConnectGame(*raw);
   }
+}
+
+void ProxyServer::ConnectGame(Connection& connection) {
+  if (connection.game != nullptr) {
+    // The last attempt's socket; its signals could only confuse this one.
+    connection.game->disconnect();
+    connection.game->abort();
+    connection.game->deleteLater();
+  }
+  connection.game = new QSslSocket(this);
+  QSslSocket* game = connection.game;
+  game->setReadBufferSize(kReadChunk);
+  connection.game_error = QAbstractSocket::UnknownSocketError;
+  connection.error_awaited = false;
+  connection.stage = Connection::Stage::Connecting;
+  Connection* const raw = &connection;
+  // Kept before the activity that may look at it.
+  connect(game, &QAbstractSocket::errorOccurred, this,
+          [raw](QAbstractSocket::SocketError error) { raw->game_error = error; });
+  const auto activity = [this, raw] { OnActivity(*raw); };
+  connect(game, &QAbstractSocket::readyRead, this, activity);
+  connect(game, &QAbstractSocket::bytesWritten, this, activity);
+  connect(game, &QAbstractSocket::stateChanged, this, activity);
+  connect(game, &QAbstractSocket::errorOccurred, this, activity);
+  connect(game, &QSslSocket::encrypted, this, activity);
+  if (game_.tls && !game_.verify_certificate) game->setPeerVerifyMode(QSslSocket::VerifyNone);
+  if (game_.tls) {
+    game->connectToHostEncrypted(game_.host, game_.port);
+  } else {
+    game->connectToHost(game_.host, game_.port);
+  }
+}
+
+void ProxyServer::WaitForGame(Connection& connection, const std::string& why) {
+  connection.relay.ServerEnded();
+  if (connection.game_connected) {
+    connection.game_connected = false;
+    host_.Disconnected(connection.handle);
+  }
+  ++connection.attempts;
+  const int pause = ReconnectPauseSeconds(connection.attempts);
+  const std::string when = "connecting again in " + std::to_string(pause) + " s";
+  const char command = host_.command_char();
+  connection.relay.ShowLineToClient("vesk proxy: " + why + "; " + when + " (" + command +
+                                    "reconnect: now, " + command + "disconnect: stop)");
+  Tell(connection, why + "; " + when);
+  FlushOutput(connection);
+  connection.stage = Connection::Stage::Waiting;
+  connection.retry.start(pause * 1000);
+}
+
+void ProxyServer::WaitingLine(Connection& connection, const std::string& line) {
+  const std::string command(1, host_.command_char());
+  if (line == command + "reconnect") {
+    connection.retry.stop();
+    connection.relay.ShowLineToClient("vesk proxy: connecting to the game at " + GameAddress());
+    // Run once this line's reading has returned.
+    connection.retry.start(0);
+  } else if (line == command + "disconnect") {
+    connection.retry.stop();
+    connection.relay.ShowLineToClient("vesk proxy: no longer connecting to the game");
+    Tell(connection, "the client stopped waiting for the game");
+    EndWaiting(connection);
+  } else {
+    connection.relay.ShowLineToClient("vesk proxy: not connected to the game (" + command +
+                                      "reconnect: connect now, " + command + "disconnect: stop)");
+  }
+}
+
+void ProxyServer::EndWaiting(Connection& connection) {
+  connection.retry.stop();
+  Tell(connection, "client " + connection.client_address + " disconnected");
+  host_.CloseSession(connection.handle);
+  FlushOutput(connection);
+  connection.client->disconnectFromHost();
+  QTimer::singleShot(kCloseGraceMs, connection.client, &QAbstractSocket::abort);
+  if (connection.game != nullptr) connection.game->abort();
+  connection.stage = Connection::Stage::Closed;
 }
 
 void ProxyServer::Service(Connection& connection) {
@@ -237,6 +318,8 @@ void ProxyServer::Service(Connection& connection) {
     if (game.state() == QAbstractSocket::ConnectedState && (!game_.tls || game.isEncrypted()) &&
         MxpSettled(connection)) {
       connection.stage = Connection::Stage::Open;
+      connection.attempts = 0;
+      connection.game_connected = true;
       Tell(connection, "connected to the game at " + GameAddress());
       host_.Connected(connection.handle);
       FlushOutput(connection);
@@ -258,6 +341,10 @@ void ProxyServer::Service(Connection& connection) {
               ? "the game at " + GameAddress() + " closed the connection at once"
               : "cannot connect to the game at " + GameAddress() + ": " +
                     ConnectFailure(error, game);
+      if (reconnect_) {
+        WaitForGame(connection, failure);
+        return;
+      }
       connection.relay.ShowLineToClient("vesk proxy: " + failure);
       Tell(connection, failure);
       Tell(connection, "client " + connection.client_address + " disconnected");
@@ -272,6 +359,32 @@ void ProxyServer::Service(Connection& connection) {
     }
   }
   if (connection.stage == Connection::Stage::Open) ServiceOpen(connection);
+  if (connection.stage == Connection::Stage::Waiting) {
+    if (connection.client->state() != QAbstractSocket::ConnectedState) {
+      Tell(connection, "client " + connection.client_address + " left");
+      connection.retry.stop();
+      host_.CloseSession(connection.handle);
+      connection.client->abort();
+      if (connection.game != nullptr) connection.game->abort();
+      connection.stage = Connection::Stage::Closed;
+      return;
+    }
+    // Only typed lines count now; the client's telnet has no game to go to.
+    // Each refused line has a note: a client that does not read is read no
+    // further, as when the game is there.
+    QTcpSocket& client = *connection.client;
+    for (int reads = 0; reads < kReadsPerPump && connection.stage == Connection::Stage::Waiting &&
+                        client.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater;
+         ++reads) {
+      connection.relay.FromClient(Read(client, kClientReadChunk));
+      connection.relay.server_output().clear();
+      FlushOutput(connection);
+    }
+    if (connection.stage == Connection::Stage::Waiting && client.bytesAvailable() > 0 &&
+        client.bytesToWrite() < kHighWater) {
+      RequestPump();
+    }
+  }
 }
 
 void ProxyServer::ServiceOpen(Connection& connection) {
@@ -298,6 +411,10 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   const bool game_gone =
       game.state() != QAbstractSocket::ConnectedState && game.bytesAvailable() == 0;
   const bool client_gone = client.state() != QAbstractSocket::ConnectedState;
+  if (game_gone && !client_gone && reconnect_) {
+    WaitForGame(connection, "the game closed the connection");
+    return;
+  }
   if (game_gone || client_gone) {
     Close(connection, QString(), game_gone ? Closer::Game : Closer::Client);
     return;
@@ -385,6 +502,8 @@ void ProxyServer::Shutdown() {
   for (const auto& connection : connections_) {
     if (connection->stage == Connection::Stage::Open) {
       Close(*connection, QString(), Closer::Proxy);
+    } else if (connection->stage == Connection::Stage::Waiting) {
+      EndWaiting(*connection);
     } else if (connection->stage == Connection::Stage::Connecting) {
       Tell(*connection, "client " + connection->client_address + " disconnected");
       connection->game->abort();

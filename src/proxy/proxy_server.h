@@ -3,6 +3,14 @@
 // game server (plain or TLS), and moves bytes between the sockets and the
 // session's TelnetRelay. Runs on the thread of the Qt event loop.
 //
+// With reconnecting on, a session whose game closes or drops the connection
+// (or cannot be reached) keeps its client: the plugin has OnDisconnect, the
+// client is told on a line of its own, and the game is connected again after
+// growing pauses (reconnect_pause.h), when OnConnect comes again for the same
+// session. While it waits, the client's "#reconnect" tries at once and
+// "#disconnect" ends the session (with the host's command character); other
+// lines are refused with a note.
+//
 // A session's OnConnect waits for the game's connection and for the client's
 // answer to the offer of MXP (see mxp_offer.h), a second at most, so that
 // the welcome line's link is sent as the client can show it.
@@ -57,6 +65,8 @@ class ProxyServer final : public QObject {
   void SetConsole(std::function<void(const std::string&)> console) {
     console_ = std::move(console);
   }
+  // Whether a session whose game has gone waits and connects again.
+  void SetReconnect(bool on) { reconnect_ = on; }
 
   // Listens for clients on `address` (port 0 for a free port). On failure
   // returns false with the reason in `error`.
@@ -84,6 +94,10 @@ class ProxyServer final : public QObject {
   // Up to `most` bytes, at most one read buffer's worth.
   std::string_view Read(QAbstractSocket& socket, qint64 most);
   void Accept();
+  void ConnectGame(Connection& connection);
+  void WaitForGame(Connection& connection, const std::string& why);
+  void WaitingLine(Connection& connection, const std::string& line);
+  void EndWaiting(Connection& connection);
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);
   bool MxpSettled(Connection& connection);
@@ -100,6 +114,7 @@ class ProxyServer final : public QObject {
   std::list<std::unique_ptr<Connection>> connections_;
   std::function<void(const std::string&)> console_;
   int mxp_answer_wait_ms_ = 1000;
+  bool reconnect_ = false;
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;
   bool shutting_down_ = false;

@@ -318,6 +318,22 @@ void TelnetRelay::ShowLineToClient(std::string_view line) {
   ShowToClient("\r\n");
 }
 
+void TelnetRelay::ServerEnded() {
+  FlushCommands();
+  if (game_echoes_) {
+    // The client would go on hiding what is typed.
+    to_client_.append(NegotiationBytes(TELNET_WONT, kOptionEcho));
+    game_echoes_ = false;
+  }
+  to_client_ += mxp_.ServerEnded();
+  server_.Reset();
+  piece_count_ = 0;
+  server_oversized_ = {};
+  compression_accepted_ = false;
+  compressing_ = false;
+  failure_.reset();
+}
+
 void TelnetRelay::FlushCommands() {
   commands_.Flush([this](std::string_view command) { to_client_.append(command); });
   for (const std::string& echo : echoes_) to_client_.append(echo);

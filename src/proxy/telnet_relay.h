@@ -79,6 +79,11 @@ class TelnetRelay {
   // The game's text is gone (the connection closes): commands that waited
   // for it go to the client now.
   void FlushCommands();
+  // The game's connection has ended and another may follow on this session:
+  // the waiting commands are flushed, the game's echo is handed back to the
+  // client, and the server's side (telnet parser, compression, MXP with the
+  // game, a broken stream) starts over.
+  void ServerEnded();
 
   // Whether the client has agreed to MXP (option 91), with the proxy or the
   // game.

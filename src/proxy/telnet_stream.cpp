@@ -14,6 +14,17 @@ TelnetStream::TelnetStream(Handler handler, Sender send)
 
 TelnetStream::~TelnetStream() { telnet_free(telnet_); }
 
+void TelnetStream::Reset() {
+  static const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
+  telnet_t* fresh = telnet_init(kNoOptions, &TelnetStream::OnEvent, TELNET_FLAG_PROXY, this);
+  if (fresh == nullptr) throw std::bad_alloc();
+  telnet_free(telnet_);
+  telnet_ = fresh;
+  between_commands_ = true;
+  inflating_ = false;
+  parsed_end_ = nullptr;
+}
+
 void TelnetStream::Receive(std::string_view bytes) {
   if (bytes.empty()) return;
   if (between_commands_ && !inflating_) {

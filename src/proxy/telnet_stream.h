@@ -44,6 +44,10 @@ class TelnetStream {
   // Sends IAC `command` `option` (WILL, WONT, DO or DONT) through `send`.
   void Negotiate(unsigned char command, unsigned char option);
 
+  // Starts over as for a new connection: nothing of a command cut short,
+  // and no compression. Not from inside Receive.
+  void Reset();
+
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* user_data);
 

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProxyOptionsTest, ReadsEveryOption) {
   const ProxyOptions options =
       ParseProxyOptions({"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/",
-                         "--tls-insecure", "--log-dir", "logs", "--quiet"});
+                         "--tls-insecure", "--log-dir", "logs", "--quiet", "--reconnect"});
   EXPECT_EQ(options.profile, "Mage");
   EXPECT_EQ(options.settings_file, std::filesystem::path("s.ini"));
   EXPECT_EQ(options.command_char, '/');
@@ -90,6 +90,7 @@ TEST(ProxyOptionsTest, ReadsEveryOption) {
   EXPECT_FALSE(options.verify_certificate);
   EXPECT_EQ(options.log_dir, "logs");
   EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.reconnect);
 }
 
 TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {

@@ -24,6 +24,7 @@
 #include "loopback_client.h"
 #include "plugin/vesk_plugin.h"
 #include "proxy/capture_recorder.h"
+#include "proxy/reconnect_pause.h"
 #include "settings/settings_form.h"
 #include "support/plugin_harness.h"
 
@@ -412,6 +413,97 @@ TEST_P(ProxyConsoleTest, SaysWhoConnectsAndLeavesOneLineEach) {
 
 INSTANTIATE_TEST_SUITE_P(Closers, ProxyConsoleTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Game" : "Client"; });
+
+// A game that reboots: the client stays, is told, and the same session
+// connects again with its telnet started over.
+TEST_F(ProxyServerTest, WithReconnectTheClientStaysWhileTheGameIsAway) {
+  server_->SetReconnect(true);
+  std::vector<std::string> events;
+  host_->SetEventObserver([&](std::int32_t handle, std::string_view name) {
+    EXPECT_EQ(handle, 1);
+    if (events.empty() || events.back() != name) events.emplace_back(name);
+  });
+  // The session ends after this test's body, without it.
+  struct Unobserve {
+    ProxyHost& host;
+    ~Unobserve() { host.SetEventObserver(nullptr); }
+  } unobserve{*host_};
+  const auto client = Connect(1);
+  // Compression and the game's echo, which must not outlive the connection.
+  game_.peer(0).Send("\xFF\xFB\x56\xFF\xFB\x01");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "\xFF\xFD\x56"; }));
+  game_.peer(0).Send("\xFF\xFA\x56\xFF\xF0" + Deflated("Password: "));
+  ASSERT_TRUE(WaitEnds(*client, "Password: "));
+  const std::size_t before = client->received().size();
+  game_.peer(0).socket->disconnectFromHost();
+  const std::string told =
+      "\r\nvesk proxy: the game closed the connection; connecting again in 1 s (#reconnect: now, "
+      "#disconnect: stop)\r\n";
+  ASSERT_TRUE(WaitEnds(*client, told));
+  EXPECT_EQ(client->received().substr(before), "\xFF\xFC\x01" + told);
+  client->Send("look\r\n");
+  ASSERT_TRUE(WaitEnds(*client,
+                       "vesk proxy: not connected to the game (#reconnect: connect now, "
+                       "#disconnect: stop)\r\n"));
+
+  // Back after the first pause: the welcome again, and plain telnet anew.
+  ASSERT_TRUE(game_.WaitPeers(2));
+  ASSERT_TRUE(
+      WaitFor([&] { return client->received().find(WelcomeLine(), before) != std::string::npos; }));
+  GameServer::Peer& again = game_.peer(1);
+  again.Send("\xFF\xFB\x56");
+  ASSERT_TRUE(WaitFor([&] { return again.received == "\xFF\xFD\x56"; }));
+  again.Send("\xFF\xFA\x56\xFF\xF0" + Deflated("> Ann chats 'back'\r\nroom\r\n> "));
+  ASSERT_TRUE(WaitEnds(*client, "> room\r\n> "));
+  EXPECT_TRUE(captured_.ends_with("Ann chats 'back'\r\n")) << captured_;
+  client->Send("look\r\n");
+  ASSERT_TRUE(WaitFor([&] { return again.received == "\xFF\xFD\x56look\r\n"; }));
+  // The line typed while the game was away reached no one.
+  EXPECT_EQ(events, (std::vector<std::string>{"OpenThread", "OnConnect", "MUDInput", "OnDisconnect",
+                                              "OnConnect", "MUDInput", "UserInput"}));
+  EXPECT_EQ(host_->session_count(), 1U);
+  const std::string game = "127.0.0.1:" + std::to_string(game_.port());
+  EXPECT_NE(std::find(console_.begin(), console_.end(),
+                      "session 1: the game closed the connection; connecting again in 1 s"),
+            console_.end());
+  EXPECT_EQ(
+      std::count(console_.begin(), console_.end(), "session 1: connected to the game at " + game),
+      2);
+}
+
+TEST_F(ProxyServerTest, WithReconnectTheClientTriesNowOrStops) {
+  quint16 closed_port = 0;
+  {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    closed_port = probe.serverPort();
+  }
+  TearDown();
+  Start(closed_port);
+  server_->SetReconnect(true);
+  LoopbackClient client(server_->serverPort());
+  const std::string refused =
+      "vesk proxy: cannot connect to the game at 127.0.0.1:" + std::to_string(closed_port) +
+      ": connection refused; ";
+  ASSERT_TRUE(WaitEnds(client, refused + "connecting again in 1 s (#reconnect: now, "
+                                         "#disconnect: stop)\r\n"));
+  client.Send("#reconnect\r\n");
+  // Tried at once, and refused again: the next pause is longer.
+  ASSERT_TRUE(WaitEnds(client, "vesk proxy: connecting to the game at 127.0.0.1:" +
+                                   std::to_string(closed_port) + "\r\n" + refused +
+                                   "connecting again in 2 s (#reconnect: now, #disconnect: "
+                                   "stop)\r\n"));
+  client.Send("#disconnect\r\n");
+  ASSERT_TRUE(client.WaitClosed());
+  EXPECT_TRUE(client.received().ends_with("vesk proxy: no longer connecting to the game\r\n"));
+  EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+}
+
+TEST(ReconnectPauseTest, DoublesUpToAMinute) {
+  std::vector<int> pauses;
+  for (int attempt = 1; attempt <= 9; ++attempt) pauses.push_back(ReconnectPauseSeconds(attempt));
+  EXPECT_EQ(pauses, (std::vector<int>{1, 2, 4, 8, 16, 32, 60, 60, 60}));
+}
 
 class ProxyEventOrderTest : public ProxyServerTest, public ::testing::WithParamInterface<bool> {};
 
