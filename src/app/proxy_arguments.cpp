@@ -16,6 +16,11 @@
 namespace vesk {
 namespace {
 
+bool VisibleCharacter(const std::string& value) {
+  return value.size() == 1 && static_cast<unsigned char>(value[0]) >= 0x21 &&
+         static_cast<unsigned char>(value[0]) <= 0x7e;
+}
+
 ListenAddress ParseAddress(const std::string& option, const std::string& text) {
   std::string error;
   const std::optional<ListenAddress> address = ParseListenAddress(text, &error);
@@ -67,8 +72,8 @@ std::optional<bool> ReadSwitch(const std::string& value) {
 std::string ProxyUsage() {
   return "usage: vesk proxy HOST:PORT [--listen ADDR:PORT] [--capture-listen ADDR:PORT]\n"
          "                  [--web-listen ADDR:PORT|off] [--profile NAME] [--settings FILE]\n"
-         "                  [--command-char C] [--tls] [--tls-insecure] [--log-dir DIR]\n"
-         "                  [--quiet] [--reconnect]\n"
+         "                  [--command-char C] [--separator C] [--tls] [--tls-insecure]\n"
+         "                  [--log-dir DIR] [--quiet] [--reconnect]\n"
          "       vesk proxy [--config FILE] [--game NAME] [HOST:PORT] [OPTIONS]\n"
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
@@ -82,6 +87,10 @@ std::string ProxyUsage() {
          "  --settings FILE     the settings file, as 'vesk settings' uses it\n"
          "  --command-char C    the host's command character (default \"#\"); pick\n"
          "                      another when the client uses \"#\" itself\n"
+         "  --separator C       split every typed line at C, as a host does; without\n"
+         "                      it only the plugin's commands and aliases are split\n"
+         "                      (at \";\") and every other line reaches the game as\n"
+         "                      typed\n"
          "  --tls               connect to the game with TLS, its certificate checked\n"
          "  --tls-insecure      TLS without checking the certificate\n"
          "  --log-dir DIR       where the capture window's log file and the dump file\n"
@@ -125,13 +134,18 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
        [&](const std::string& value) { options.settings_file = CheckSettingsFile(value); }},
       {"--command-char", OptionKind::Value,
        [&](const std::string& value) {
-         if (value.size() != 1 || value[0] == ' ' || value[0] == ';' ||
-             static_cast<unsigned char>(value[0]) < 0x21 ||
-             static_cast<unsigned char>(value[0]) > 0x7e) {
+         if (!VisibleCharacter(value) || value[0] == ';') {
            throw UsageError("--command-char needs one visible character other than \";\", not \"" +
                             value + "\"");
          }
          options.command_char = value[0];
+       }},
+      {"--separator", OptionKind::Value,
+       [&](const std::string& value) {
+         if (!VisibleCharacter(value)) {
+           throw UsageError("--separator needs one visible character, not \"" + value + "\"");
+         }
+         options.separator = value[0];
        }},
       {"--tls", OptionKind::Flag, [&](const std::string& /*value*/) { options.tls = true; }},
       {"--tls-insecure", OptionKind::Flag,
@@ -218,6 +232,10 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
     }
   }
   ReadCommandLine(arguments, table);
+  if (options.separator == options.command_char) {
+    throw UsageError("--separator and --command-char cannot both be \"" +
+                     std::string(1, options.command_char) + "\"");
+  }
 
   if (!line.operands.empty()) {
     options.game = ParseGameAddress("", line.operands.front());

@@ -106,10 +106,11 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
     err << "vesk proxy: session " << (dumping_host ? dumping_host->current_handle() : 0)
         << ": dump file written to " << path.string() << "\n";
   });
-  ProxyHost host(ProxyHostConfig{std::move(commands), options.command_char, options.profile,
-                                 options.log_dir, display},
-                 store, *user_interface, files,
-                 [&err](const std::string& message) { err << "vesk proxy: " << message << "\n"; });
+  ProxyHost host(
+      ProxyHostConfig{std::move(commands), options.command_char, options.profile, options.log_dir,
+                      display, options.separator.value_or(';'), options.separator.has_value()},
+      store, *user_interface, files,
+      [&err](const std::string& message) { err << "vesk proxy: " << message << "\n"; });
   dumping_host = &host;
   if (feed) host.SetCapturedLineSink(feed.get());
 

@@ -29,6 +29,7 @@ class ProxyHostSession final : public HostSession {
   }
   std::int32_t SpecialChar(std::int32_t default_char) override {
     if (default_char == '#') return static_cast<unsigned char>(host_.config_.command_char);
+    if (default_char == ';') return static_cast<unsigned char>(host_.config_.separator);
     return default_char;
   }
   std::unique_ptr<HostSetting> MakeAlias(const std::string& name, const std::string& value,
@@ -101,7 +102,7 @@ class ProxyCommandLineSession final : public CommandLineSession {
   ProxyCommandLineSession(ProxyHost& host, std::int32_t handle) : host_(host), handle_(handle) {}
 
   char CommandChar() override { return host_.config_.command_char; }
-  char Separator() override { return ';'; }
+  char Separator() override { return host_.config_.separator; }
   const std::string* FindAlias(const std::string& name) override {
     ProxyHost::SessionRecord* session = host_.FindSession(handle_);
     if (session == nullptr) return nullptr;
@@ -202,6 +203,12 @@ void ProxyHost::TypedLine(std::int32_t handle, const std::string& line) {
     bool send = true;
     plugin_->IzMUDPlugin_UserInput(handle, typed, send);
     if (!send) return;
+    if (!config_.split_every_line && !AddressedToPlugin(handle, typed)) {
+      // A line for the game reaches it as it was typed: a ";" in what is
+      // said is no separator there.
+      if (SessionRecord* session = FindSession(handle)) session->relay->SendLineToServer(typed);
+      return;
+    }
     ProxyCommandLineSession session(*this, handle);
     RunCommandLine(session, config_.commands, typed);
   });
@@ -229,6 +236,18 @@ void ProxyHost::RunPluginCommand(std::int32_t handle, std::int32_t com_id,
     report_("session " + std::to_string(handle) + ": " + message);
     TellClient(handle, "vesk proxy: " + message);
   }
+}
+
+bool ProxyHost::AddressedToPlugin(std::int32_t handle, std::string_view line) {
+  if (const SessionRecord* session = FindSession(handle);
+      session != nullptr && session->aliases.contains(std::string(line))) {
+    return true;
+  }
+  if (!line.starts_with(config_.command_char)) return false;
+  const std::string_view command = line.substr(1);
+  const std::string_view word =
+      command.substr(0, command.find_first_of(std::string{' ', config_.separator}));
+  return !word.empty() && config_.commands.Find(word).has_value();
 }
 
 std::string_view ProxyHost::HeldBackText(std::int32_t handle) const {

@@ -36,6 +36,11 @@ struct ProxyHostConfig {
   std::optional<std::string> profile;  // the session variable "Profile"
   std::filesystem::path log_dir;       // where window logs with a relative name go
   bool dialog_shown = false;           // whether the settings dialog can be shown
+  // The host's command separator: inside lines addressed to the plugin only
+  // (its commands and aliases), unless every typed line is to be split at it
+  // as a host's command line is.
+  char separator = ';';
+  bool split_every_line = false;
 };
 
 class ProxyHost {
@@ -73,6 +78,10 @@ class ProxyHost {
                            const std::string& game_host, std::int32_t game_port);
   void Connected(std::int32_t handle);
   void GameText(std::int32_t handle, std::string& text);
+  // A typed line: after the plugin's UserInput, a line addressed to the
+  // plugin (the command character and one of its command words, or one of
+  // the session's aliases) runs through the host's command path, separator
+  // and all; any other goes to the game as it is (unless every line is split).
   void TypedLine(std::int32_t handle, const std::string& line);
   void Disconnected(std::int32_t handle);
   // CloseThread, then the session is no longer listed.
@@ -115,6 +124,7 @@ class ProxyHost {
   void ShowInWindow(const std::string& name, const std::string& text);
   void StartWindowLogging(const std::string& name, const std::string& file_name);
   void RunPluginCommand(std::int32_t handle, std::int32_t com_id, const std::string& com_str);
+  bool AddressedToPlugin(std::int32_t handle, std::string_view line);
 
   ProxyHostConfig config_;
   Reporter report_;

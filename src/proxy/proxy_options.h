@@ -1,6 +1,7 @@
 // The options of "vesk proxy": the game server, where to listen for clients
 // and for capture-window viewers, the profile and settings, the command
-// character, TLS, the folder of the window logs and the web page.
+// character and separator, TLS, the folder of the window logs and the web
+// page.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +24,8 @@ struct ProxyOptions {
   std::optional<std::string> profile;
   std::optional<std::filesystem::path> settings_file;
   char command_char = '#';
+  // Given: every typed line is split at it, as a host's command line is.
+  std::optional<char> separator;
   bool tls = false;
   bool verify_certificate = true;
   std::filesystem::path log_dir = ".";  // the window logs and the dump file

@@ -21,6 +21,7 @@ TEST(ProxyOptionsTest, DefaultsListenOnThisMachineWithTheCapturePortNext) {
   ASSERT_TRUE(options.web_listen);
   EXPECT_EQ(FormatListenAddress(*options.web_listen), "127.0.0.1:4002");
   EXPECT_EQ(options.command_char, '#');
+  EXPECT_FALSE(options.separator);
   EXPECT_FALSE(options.tls);
   EXPECT_EQ(options.log_dir, ".");
   EXPECT_FALSE(options.profile);
@@ -82,10 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProxyOptionsTest, ReadsEveryOption) {
   const ProxyOptions options =
       ParseProxyOptions({"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/",
-                         "--tls-insecure", "--log-dir", "logs", "--quiet", "--reconnect"});
+                         "--separator", "|", "--tls-insecure", "--log-dir", "logs", "--quiet",
+                         "--reconnect"});
   EXPECT_EQ(options.profile, "Mage");
   EXPECT_EQ(options.settings_file, std::filesystem::path("s.ini"));
   EXPECT_EQ(options.command_char, '/');
+  EXPECT_EQ(options.separator, '|');
   EXPECT_TRUE(options.tls);
   EXPECT_FALSE(options.verify_certificate);
   EXPECT_EQ(options.log_dir, "logs");
@@ -99,6 +102,10 @@ TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {
   EXPECT_THROW(ParseProxyOptions({"g:1", "--web-listen", "somewhere.example:80"}), UsageError);
   EXPECT_THROW(ParseProxyOptions({"g:1", "h:2"}), UsageError);
   EXPECT_THROW(ParseProxyOptions({"g:1", "--command-char", ";"}), UsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--separator", "||"}), UsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--separator", " "}), UsageError);
+  EXPECT_THROW(ParseProxyOptions({"g:1", "--separator", "#"}), UsageError);
+  EXPECT_EQ(ParseProxyOptions({"g:1", "--separator", ";"}).separator, ';');
 }
 
 class ProxyConfigTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,7 +133,8 @@ class ProxyServerTest : public ::testing::Test {
     server_.reset();  // it refers to the host
     host_ = std::make_unique<ProxyHost>(
         ProxyHostConfig{LoadCommandDefinitions(VESK_COMMAND_FILE), '#', std::nullopt,
-                        std::filesystem::temp_directory_path(), false},
+                        std::filesystem::temp_directory_path(), false, separator_,
+                        split_every_line_},
         store_, user_interface_, files_,
         [this](const std::string& message) { reports_.push_back(message); });
     host_->SetCaptureSink([this](const std::string& text) { captured_ += text; });
@@ -164,6 +166,8 @@ class ProxyServerTest : public ::testing::Test {
     return WaitFor([&] { return client.received().ends_with(end); });
   }
 
+  char separator_ = ';';
+  bool split_every_line_ = false;
   GameServer game_;
   MemorySettingsStore store_;
   ModalUserInterface user_interface_;
@@ -186,7 +190,7 @@ TEST_F(ProxyServerTest, PlaysThroughTheFilterWithCommandsInPlace) {
   EXPECT_TRUE(captured_.ends_with("Ann chats 'hi'\r\n")) << captured_;
 
   client->Send("look\r\n#veskoff\r\nsay a;say b\r\n");
-  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "look\r\nsay a\r\nsay b\r\n"; }));
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "look\r\nsay a;say b\r\n"; }));
   ASSERT_TRUE(WaitEnds(*client, "[Korvath Communication Parser] Parsing stopped.\r\n"));
   EXPECT_EQ(user_interface_.messages, std::vector<std::string>{"Parsing stopped."});
   game_.peer(0).Send("Ann chats 'now shown'\r\n> ");
@@ -196,8 +200,67 @@ TEST_F(ProxyServerTest, PlaysThroughTheFilterWithCommandsInPlace) {
   EXPECT_TRUE(WaitEnds(*client,
                        "\r\nCommunication parsing turned on for this session, use "
                        "#veskoff or reconnect to disable.\r\n"));
-  EXPECT_EQ(game_.peer(0).received, "look\r\nsay a\r\nsay b\r\n");
+  EXPECT_EQ(game_.peer(0).received, "look\r\nsay a;say b\r\n");
 }
+
+struct TypedLineCase {
+  const char* name;
+  std::optional<char> separator;  // --separator
+  std::string typed;              // without its line end
+  std::string game_hears;
+  std::string client_shown;  // what the client is sent for it
+};
+void PrintTo(const TypedLineCase& item, std::ostream* out) { *out << item.name; }
+
+class ProxyTypedLineTest : public ProxyServerTest,
+                           public ::testing::WithParamInterface<TypedLineCase> {
+ protected:
+  void SetUp() override {
+    separator_ = GetParam().separator.value_or(';');
+    split_every_line_ = GetParam().separator.has_value();
+    ProxyServerTest::SetUp();
+  }
+};
+
+TEST_P(ProxyTypedLineTest, ReachesTheGameAsTypedUnlessAddressedToThePlugin) {
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  // The line after it shows when the typed one has gone all its way.
+  client->Send(GetParam().typed + "\r\nend\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received.ends_with("end\r\n"); }))
+      << game_.peer(0).received;
+  EXPECT_EQ(game_.peer(0).received, GetParam().game_hears + "end\r\n");
+  EXPECT_EQ(client->received().substr(welcome), GetParam().client_shown);
+}
+
+const std::string kStopped = "[Korvath Communication Parser] Parsing stopped.\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProxyTypedLineTest,
+    ::testing::Values(
+        TypedLineCase{"Semicolons", std::nullopt, "say hello; how are you ;)",
+                      "say hello; how are you ;)\r\n", ""},
+        TypedLineCase{"AClientsEscapedSemicolon", std::nullopt, "say a\\;b", "say a\\;b\r\n", ""},
+        TypedLineCase{"ByteForByte", std::nullopt, " \t#veskoff ;", " \t#veskoff ;\r\n", ""},
+        TypedLineCase{"TheHostsSayIsTheGames", std::nullopt, "#say hi;look", "#say hi;look\r\n",
+                      ""},
+        TypedLineCase{"NoCommandOfThePlugin", std::nullopt, "#vesk;look", "#vesk;look\r\n", ""},
+        TypedLineCase{"APluginCommandIsSplit", std::nullopt, "#veskoff;say a;b", "say a\r\nb\r\n",
+                      kStopped},
+        TypedLineCase{"WithItsArgumentsInAnyCase", std::nullopt, "#VESKOFF quiet; look",
+                      " look\r\n", ""},
+        TypedLineCase{"AnAlias", std::nullopt, "turnoffvesk", "",
+                      "\r\nCommunication parsing turned off for this session, use #veskon or "
+                      "reconnect to re-enable.\r\n"},
+        TypedLineCase{"AnAliasOnlyAlone", std::nullopt, "turnoffvesk;look", "turnoffvesk;look\r\n",
+                      ""},
+        TypedLineCase{"EveryLineSplitAsAHostDoes", ';', "say a;#say hi;look", "say a\r\nlook\r\n",
+                      "hi\r\n"},
+        TypedLineCase{"AnotherSeparator", '|', "say a;b|#veskoff", "say a;b\r\n", kStopped},
+        TypedLineCase{"AnotherSeparatorInAnAlias", '|', "turnoffvesk", "",
+                      "\r\nCommunication parsing turned off for this session, use #veskon or "
+                      "reconnect to re-enable.\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProxyServerTest, ShowsWhatTheReplayShowsForTheSameGameText) {
   std::ifstream log(VESK_SAMPLE_LOG, std::ios::binary);
@@ -645,12 +708,13 @@ TEST_F(ProxyServerTest, AClientThatTypesButDoesNotReadIsReadNoFurther) {
   ASSERT_TRUE(game_.WaitPeers(1));
   const auto reader = Connect(2);
 
-  // Each line runs the welcome's alias many times, and each run is answered
-  // to the client, which reads none of it: ten times the typed bytes.
+  // Each line runs the welcome's alias many times (the plugin's command in
+  // front has the line split), and each run is answered to the client, which
+  // reads none of it: ten times the typed bytes.
   const std::string answer = "Communication parsing turned on for this session";
-  std::string line = "turnonvesk";
-  while (line.size() < 8000) line += ";turnonvesk";
-  const std::size_t runs_per_line = (line.size() + 1) / 11;
+  std::string line = "#veskon quiet";
+  std::size_t runs_per_line = 0;
+  for (; line.size() < 8000; ++runs_per_line) line += ";turnonvesk";
   std::string flood;
   while (flood.size() < 2 * 1024 * 1024) flood += line + "\r\n";
   const std::size_t runs = flood.size() / (line.size() + 2) * runs_per_line;
