@@ -1,6 +1,7 @@
 #include "proxy/proxy_server.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
@@ -103,6 +104,8 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   QAbstractSocket::SocketError game_error = QAbstractSocket::UnknownSocketError;
   bool error_awaited = false;
   QDeadlineTimer mxp_answer_due;
+  QElapsedTimer since_game_read;  // started at the last read of the game's bytes
+  bool message_watch_armed = false;
   Stage stage = Stage::Connecting;
   QTimer retry;
   int attempts = 0;             // since the game was last connected
@@ -394,6 +397,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
        reads < kReadsPerPump && game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater;
        ++reads) {
     connection.relay.FromServer(Read(game, kReadChunk));
+    connection.since_game_read.start();
     FlushOutput(connection);
     if (connection.relay.failure()) {
       Close(connection, QString::fromStdString(*connection.relay.failure()), Closer::Proxy);
@@ -477,6 +481,7 @@ void ProxyServer::Close(Connection& connection, const QString& reason, Closer cl
 }
 
 void ProxyServer::FlushOutput(Connection& connection) {
+  WatchWaitingMessages(connection);
   std::string& to_client = connection.relay.client_output();
   if (!to_client.empty()) {
     if (connection.client->state() == QAbstractSocket::ConnectedState) {
@@ -494,6 +499,29 @@ void ProxyServer::FlushOutput(Connection& connection) {
     }
     to_server.clear();
   }
+}
+
+void ProxyServer::WatchWaitingMessages(Connection& connection) {
+  if (!connection.relay.messages_waiting() || connection.message_watch_armed) return;
+  const bool unread = connection.game->bytesAvailable() > 0;
+  const qint64 quiet =
+      connection.since_game_read.isValid() ? connection.since_game_read.elapsed() : 0;
+  if (!unread && quiet >= open_line_wait_ms_) {
+    connection.relay.ReleaseMessages();
+    return;
+  }
+  // Looked at again once the game may have paused long enough; game text
+  // that ends the line lets the messages go before that.
+  connection.message_watch_armed = true;
+  const qint64 remaining = unread ? open_line_wait_ms_ : open_line_wait_ms_ - quiet;
+  Connection* const raw = &connection;
+  QTimer::singleShot(static_cast<int>(remaining), this, [this, raw] {
+    for (const auto& open : connections_) {
+      if (open.get() != raw) continue;
+      raw->message_watch_armed = false;
+      FlushOutput(*raw);
+    }
+  });
 }
 
 void ProxyServer::Shutdown() {

@@ -59,6 +59,10 @@ class ProxyServer final : public QObject {
   // How long a new session waits for its client's answer to the offer of
   // MXP before the game's connection counts as made (OnConnect).
   void SetMxpAnswerWait(int milliseconds) { mxp_answer_wait_ms_ = milliseconds; }
+  // How long the game must have sent nothing before a message that waits
+  // for the game's open line goes out after it (the line is a prompt that
+  // waits for the player, not a line arriving in pieces).
+  void SetOpenLineWait(int milliseconds) { open_line_wait_ms_ = milliseconds; }
   // Receives one line (without line end) for each client that connects or
   // leaves and for each game connection made, refused or closed, each line
   // naming its session; nothing is said without one.
@@ -105,6 +109,7 @@ class ProxyServer final : public QObject {
   enum class Closer { Client, Game, Proxy };
   void Close(Connection& connection, const QString& reason, Closer closer);
   void FlushOutput(Connection& connection);
+  void WatchWaitingMessages(Connection& connection);
   void Tell(const Connection& connection, const std::string& line) const;
   std::string GameAddress() const;
 
@@ -115,6 +120,7 @@ class ProxyServer final : public QObject {
   std::function<void(const std::string&)> console_;
   int mxp_answer_wait_ms_ = 1000;
   bool reconnect_ = false;
+  int open_line_wait_ms_ = 1000;
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;
   bool shutting_down_ = false;

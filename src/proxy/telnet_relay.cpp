@@ -26,7 +26,7 @@ void TelnetRelay::FromServer(std::string_view bytes) {
       FeedText(piece.bytes);
     } else {
       commands_.Add(std::move(piece.bytes), host_.HeldBackText(),
-                    [this](std::string_view command) { to_client_.append(command); });
+                    [this](std::string_view command) { SendCommandToClient(command); });
     }
   }
   piece_count_ = 0;
@@ -76,18 +76,18 @@ void TelnetRelay::FeedText(std::string& text) {
   ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
   host_.FilterGameText(text);
   const std::string_view held_back = host_.HeldBackText();
-  if (commands_.empty() && echoes_.empty() && to_client_.empty() &&
+  if (commands_.empty() && echoes_.empty() && to_client_.empty() && !messages_.waiting() &&
       text.find('\xFF') == std::string::npos) {
     // Nothing to put in its place and nothing to escape: the filter's output
     // is the client's stream as it stands, and is moved there rather than
     // copied. The text takes the output buffer to fill next time.
-    client_line_open_ = LeavesLineOpen(text, client_line_open_);
+    messages_.GameText(text);
     to_client_.swap(text);
     return;
   }
   commands_.Release(
       text, fed, held_back, [this](std::string_view piece) { AppendClientText(piece); },
-      [this](std::string_view command) { to_client_.append(command); });
+      [this](std::string_view command) { SendCommandToClient(command); });
   if (echoes_.empty()) return;
   // An echo command that is neither in the output nor held back was dropped
   // with the text around it; the client must still see it.
@@ -100,7 +100,20 @@ void TelnetRelay::FeedText(std::string& text) {
 }
 
 void TelnetRelay::AppendClientText(std::string_view text) {
-  client_line_open_ = LeavesLineOpen(text, client_line_open_);
+  // Host text that waits for the open line goes right after its line end.
+  if (messages_.waiting()) {
+    const std::size_t end = messages_.OpenLineEnd(text);
+    if (end != std::string_view::npos) {
+      AppendGameText(text.substr(0, end));
+      messages_.Release(to_client_);
+      text.remove_prefix(end);
+    }
+  }
+  AppendGameText(text);
+}
+
+void TelnetRelay::AppendGameText(std::string_view text) {
+  messages_.GameText(text);
   // The echo commands inside the filter's text go to the client as they
   // stand; every other 255 is text, and is doubled. What lies between them
   // holds no 255, so it is appended as it is.
@@ -294,9 +307,6 @@ void TelnetRelay::AddTypedText(std::string_view text) {
 
 void TelnetRelay::EndTypedLine() {
   line_cut_ = false;
-  // The client echoes what is typed, line end and all, unless the game has
-  // taken the echo.
-  if (!game_echoes_) client_line_open_ = false;
   const std::string line = std::move(line_);
   line_.clear();
   host_.TypedLine(line);
@@ -308,14 +318,15 @@ void TelnetRelay::SendLineToServer(std::string_view line) {
 }
 
 void TelnetRelay::ShowToClient(std::string_view text) {
-  client_line_open_ = LeavesLineOpen(text, client_line_open_);
-  AppendEscapedText(to_client_, text);
+  std::string escaped;
+  AppendEscapedText(escaped, text);
+  messages_.Message(escaped, to_client_);
 }
 
 void TelnetRelay::ShowLineToClient(std::string_view line) {
-  if (client_line_open_) to_client_ += "\r\n";
-  ShowToClient(line);
-  ShowToClient("\r\n");
+  std::string text(line);
+  text.append("\r\n");
+  ShowToClient(text);
 }
 
 void TelnetRelay::ServerEnded() {
@@ -335,9 +346,10 @@ void TelnetRelay::ServerEnded() {
 }
 
 void TelnetRelay::FlushCommands() {
-  commands_.Flush([this](std::string_view command) { to_client_.append(command); });
+  commands_.Flush([this](std::string_view command) { SendCommandToClient(command); });
   for (const std::string& echo : echoes_) to_client_.append(echo);
   echoes_.clear();
+  messages_.GameEnded(to_client_);
 }
 
 }  // namespace vesk

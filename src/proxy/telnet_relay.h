@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "proxy/command_queue.h"
+#include "proxy/message_gate.h"
 #include "proxy/mxp_offer.h"
 #include "proxy/telnet_stream.h"
 
@@ -67,17 +68,23 @@ class TelnetRelay {
 
   // A line for the game server (a CR LF is added).
   void SendLineToServer(std::string_view line);
-  // Text for the client, as the host shows it there.
+  // Text the host shows in the session (it ends a line): it starts a line
+  // of its own and never goes inside a game line (see message_gate.h).
   void ShowToClient(std::string_view text);
-  // A line for the client (a CR LF is added) that starts a line of its own:
-  // a CR LF comes first when the client's last text left a line open.
+  // A line for the client (a CR LF is added), shown as ShowToClient does.
   void ShowLineToClient(std::string_view line);
+  // Whether host text waits for the game's open line to end.
+  bool messages_waiting() const { return messages_.waiting(); }
+  // The game has paused with its line open (a prompt that waits for the
+  // player): the waiting host text goes now, on a line of its own.
+  void ReleaseMessages() { messages_.Release(to_client_); }
   // Offers MXP to the client (see mxp_offer.h).
   void OfferMxp() { to_client_ += mxp_.Offer(); }
   // Whether the client has answered that offer, or none was made.
   bool mxp_answered() const { return mxp_.answered(); }
-  // The game's text is gone (the connection closes): commands that waited
-  // for it go to the client now.
+  // The game's text is gone (the connection closes): commands and host text
+  // that waited for it go to the client now, and host text goes at once
+  // from then on.
   void FlushCommands();
   // The game's connection has ended and another may follow on this session:
   // the waiting commands are flushed, the game's echo is handed back to the
@@ -119,6 +126,8 @@ class TelnetRelay {
   ServerPiece& NextPiece(bool is_text);
   void FeedText(std::string& text);
   void AppendClientText(std::string_view text);
+  void AppendGameText(std::string_view text);
+  void SendCommandToClient(std::string_view command) { messages_.GameCommand(command, to_client_); }
   void AddTypedText(std::string_view text);
   void EndTypedLine();
 
@@ -140,8 +149,8 @@ class TelnetRelay {
   bool compression_accepted_ = false;
   bool compressing_ = false;
   MxpNegotiation mxp_;
-  bool client_line_open_ = false;  // the client's last text did not end a line
-  bool game_echoes_ = false;       // the game said WILL ECHO (and no WONT since)
+  MessageGate messages_;
+  bool game_echoes_ = false;  // the game said WILL ECHO (and no WONT since)
   std::string line_;
   bool after_cr_ = false;
   bool line_cut_ = false;

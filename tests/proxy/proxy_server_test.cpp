@@ -913,7 +913,7 @@ TEST_P(ProxyMessageLineTest, AMessageBoxStartsALineOfItsOwn) {
   const auto client = Connect(1);
   const std::size_t welcome = client->received().size();
   game_.peer(0).Send(GetParam().before);
-  ASSERT_TRUE(WaitEnds(*client, GetParam().before));
+  ASSERT_TRUE(WaitEnds(*client, GetParam().before)) << client->received();
   client->Send("#veskoff\r\n");
   ASSERT_TRUE(WaitEnds(*client, "Parsing stopped.\r\n"));
   // The game's text and commands go on as they came.
@@ -925,10 +925,14 @@ TEST_P(ProxyMessageLineTest, AMessageBoxStartsALineOfItsOwn) {
 INSTANTIATE_TEST_SUITE_P(
     Places, ProxyMessageLineTest,
     ::testing::Values(
-        // The client has echoed the typed command and its line end.
+        // Whatever the client did with the typed line, the prompt's line is
+        // open; the game has marked it complete.
         MessageLineCase{"AfterAPromptAndTheTypedLine", "> " + kGa,
-                        "> " + kGa + "[Korvath Communication Parser] Parsing stopped.\r\n"},
-        // It has not while the game keeps the echo: the prompt's line is open.
+                        "> " + kGa + "\r\n[Korvath Communication Parser] Parsing stopped.\r\n"},
+        // Unmarked, it is taken for complete once the game has paused.
+        MessageLineCase{
+            "AfterAnUnmarkedPrompt", "* HP:Healthy MV:Fresh > ",
+            "* HP:Healthy MV:Fresh > \r\n[Korvath Communication Parser] Parsing stopped.\r\n"},
         MessageLineCase{"AfterAPromptWhileTheGameEchoes", "Word: \xFF\xFB\x01",
                         "Word: \xFF\xFB\x01\r\n[Korvath Communication Parser] Parsing "
                         "stopped.\r\n"},
@@ -938,6 +942,42 @@ INSTANTIATE_TEST_SUITE_P(
                         "\x1b[32mgreen\r\n\x1b[0m[Korvath Communication Parser] Parsing "
                         "stopped.\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProxyServerTest, AMessageWaitsForTheGameLineThatIsArrivingInPieces) {
+  // Only the line's end lets the message go here.
+  server_->SetOpenLineWait(testing::kWaitMs * 2);
+  const auto client = Connect(1);
+  client->Send("#veskoff\r\n");
+  ASSERT_TRUE(WaitEnds(*client, "Parsing stopped.\r\n"));
+  const std::size_t before = client->received().size();
+  // The filter is off: the game's text reaches the client as it comes.
+  game_.peer(0).Send("A small w");
+  ASSERT_TRUE(WaitEnds(*client, "A small w"));
+  client->Send("#veskon;look\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received.ends_with("look\r\n"); }));
+  game_.peer(0).Send("ooden torch lies here.\r\nA rat");
+  ASSERT_TRUE(WaitEnds(*client, "A rat"));
+  EXPECT_EQ(client->received().substr(before),
+            "A small wooden torch lies here.\r\n[Korvath Communication Parser] Now parsing MUD "
+            "output.\r\nA rat");
+}
+
+TEST_F(ProxyServerTest, AMessageGoesAtOnceWhileTheFilterHoldsTheLineBack) {
+  server_->SetOpenLineWait(testing::kWaitMs * 2);
+  const auto client = Connect(1);
+  game_.peer(0).Send("> " + kGa + "A small w");
+  ASSERT_TRUE(WaitEnds(*client, "> " + kGa));
+  ASSERT_TRUE(WaitFor([&] { return host_->HeldBackText(1) == "A small w"; }));
+  client->Send("#veskoff\r\n");
+  ASSERT_TRUE(WaitEnds(*client, "Parsing stopped.\r\n"));
+  game_.peer(0).Send("ooden torch lies here.\r\n");
+  ASSERT_TRUE(WaitEnds(*client, "torch lies here.\r\n"));
+  EXPECT_TRUE(client->received().ends_with(
+      "> " + kGa +
+      "\r\n[Korvath Communication Parser] Parsing stopped.\r\nA small wooden torch "
+      "lies here.\r\n"))
+      << client->received();
+}
 
 const std::string kMxpDo = "\xFF\xFD\x5B";
 const std::string kMxpDont = "\xFF\xFE\x5B";

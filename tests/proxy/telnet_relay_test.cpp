@@ -219,34 +219,84 @@ struct OwnLineCase {
   const char* name;
   std::string from_server;
   std::string typed;
-  std::string shown;  // the client's stream from the server's text on
+  std::string then_server;  // the game's text after the host's line
+  std::string shown;        // the client's stream from the server's text on
+  std::string after_pause;  // and once the game has paused
 };
 void PrintTo(const OwnLineCase& item, std::ostream* out) { *out << item.name; }
 
 class TelnetRelayOwnLineTest : public ::testing::TestWithParam<OwnLineCase> {};
 
-TEST_P(TelnetRelayOwnLineTest, AHostLineStartsALineOfItsOwn) {
+TEST_P(TelnetRelayOwnLineTest, AHostLineStartsALineOfItsOwnAndNeverGoesInsideOne) {
   TypedLines host;
   TelnetRelay relay(host);
   relay.FromServer(GetParam().from_server);
   relay.FromClient(GetParam().typed);
   relay.ShowLineToClient("[note]");
+  relay.FromServer(GetParam().then_server);
   EXPECT_EQ(relay.client_output(), GetParam().shown);
+  EXPECT_EQ(relay.messages_waiting(), GetParam().shown != GetParam().after_pause);
+  relay.ReleaseMessages();
+  EXPECT_EQ(relay.client_output(), GetParam().after_pause);
+  EXPECT_FALSE(relay.messages_waiting());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TelnetRelayOwnLineTest,
-    ::testing::Values(OwnLineCase{"AfterAPrompt", "> " + kGa, "", "> " + kGa + "\r\n[note]\r\n"},
-                      OwnLineCase{"AfterALine", "a\r\n", "", "a\r\n[note]\r\n"},
-                      OwnLineCase{"AfterALineTheClientEchoed", "> ", "look\r\n", "> [note]\r\n"},
-                      OwnLineCase{"AfterALineTheGameDidNotEcho", "Passphrase: \xFF\xFB\x01",
-                                  "secret\r\n", "Passphrase: \xFF\xFB\x01\r\n[note]\r\n"},
-                      OwnLineCase{"AfterALineAndAnEchoCommand", "ok\r\n\xFF\xFC\x01", "",
-                                  "ok\r\n\xFF\xFC\x01[note]\r\n"},
-                      OwnLineCase{"AfterTheGameGaveTheEchoBack",
-                                  "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> ", "look\r\n",
-                                  "Passphrase: \xFF\xFB\x01\xFF\xFC\x01> [note]\r\n"}),
+    ::testing::Values(
+        OwnLineCase{"AfterALine", "a\r\n", "", "", "a\r\n[note]\r\n", "a\r\n[note]\r\n"},
+        OwnLineCase{"AfterAGaPrompt", "> " + kGa, "", "", "> " + kGa + "\r\n[note]\r\n",
+                    "> " + kGa + "\r\n[note]\r\n"},
+        OwnLineCase{"AfterAnEorPrompt", "> " + kEor, "look\r\n", "", "> " + kEor + "\r\n[note]\r\n",
+                    "> " + kEor + "\r\n[note]\r\n"},
+        // The player's own line end counts for nothing: a client may keep
+        // what is typed apart from the game's text.
+        OwnLineCase{"AfterAPromptWhateverWasTyped", "MV:Fresh > ", "look\r\n", "", "MV:Fresh > ",
+                    "MV:Fresh > \r\n[note]\r\n"},
+        OwnLineCase{"AfterAPromptThatTheGameMarksLater", "> ", "", kGa,
+                    "> " + kGa + "\r\n[note]\r\n", "> " + kGa + "\r\n[note]\r\n"},
+        OwnLineCase{"AfterAPassphrasePrompt", "Passphrase: " + kWillEcho, "secret\r\n", "",
+                    "Passphrase: " + kWillEcho, "Passphrase: " + kWillEcho + "\r\n[note]\r\n"},
+        OwnLineCase{"AfterALineAndAnEchoCommand", "ok\r\n" + kWontEcho, "", "",
+                    "ok\r\n" + kWontEcho + "[note]\r\n", "ok\r\n" + kWontEcho + "[note]\r\n"},
+        OwnLineCase{"AfterAColourReset", "\x1b[32mgreen\r\n\x1b[0m", "", "",
+                    "\x1b[32mgreen\r\n\x1b[0m[note]\r\n", "\x1b[32mgreen\r\n\x1b[0m[note]\r\n"},
+        // A line that arrives in pieces is not cut: the line waits for its end.
+        OwnLineCase{"ALineInPieces", "a small w", "", "ooden torch\r\nis here",
+                    "a small wooden torch\r\n[note]\r\nis here",
+                    "a small wooden torch\r\n[note]\r\nis here"},
+        OwnLineCase{"ALineInPiecesEndedByLfCr", "a small w", "", "ooden torch\n\ris here",
+                    "a small wooden torch\n\r[note]\r\nis here",
+                    "a small wooden torch\n\r[note]\r\nis here"},
+        OwnLineCase{"ALineInPiecesAndAPause", "a small w", "", "ooden", "a small wooden",
+                    "a small wooden\r\n[note]\r\n"},
+        OwnLineCase{"BetweenTheCrAndTheLfOfALineEnd", "a\r", "", "\nb", "a\r\n[note]\r\nb",
+                    "a\r\n[note]\r\nb"},
+        OwnLineCase{"AfterALoneCrLineEnd", "a\r", "", "b\r\n", "a\r\n[note]\r\nb\r\n",
+                    "a\r\n[note]\r\nb\r\n"},
+        OwnLineCase{"AfterALoneCrAndAPause", "a\r", "", "", "a\r", "a\r\n[note]\r\n"},
+        OwnLineCase{"AfterAPromptAndTelnetCommands", "> ", "", kGmcp + kNop, "> " + kGmcp + kNop,
+                    "> " + kGmcp + kNop + "\r\n[note]\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TelnetRelayOwnLineTest, OnceTheGameHasClosedNothingWaits) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  relay.FromServer("a small w");
+  relay.ShowLineToClient("[note]");
+  EXPECT_TRUE(relay.messages_waiting());
+  relay.FlushCommands();
+  EXPECT_EQ(relay.client_output(), "a small w\r\n[note]\r\n");
+  relay.ShowLineToClient("[closed]");
+  EXPECT_EQ(relay.client_output(), "a small w\r\n[note]\r\n[closed]\r\n");
+  // A game connected again has its lines kept whole as well.
+  relay.ServerEnded();
+  relay.client_output().clear();
+  relay.FromServer("a small w");
+  relay.ShowLineToClient("[again]");
+  relay.FromServer("ooden torch\r\n");
+  EXPECT_EQ(relay.client_output(), "a small wooden torch\r\n[again]\r\n");
+}
 
 TEST(TelnetRelayClientTest, PassesCommandsToTheServerIntact) {
   TypedLines host;
