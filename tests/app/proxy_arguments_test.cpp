@@ -81,10 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProxyOptionsTest, ReadsEveryOption) {
-  const ProxyOptions options =
-      ParseProxyOptions({"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/",
-                         "--separator", "|", "--tls-insecure", "--log-dir", "logs", "--quiet",
-                         "--reconnect"});
+  const ProxyOptions options = ParseProxyOptions(
+      {"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/", "--separator",
+       "|", "--tls-insecure", "--log-dir", "logs", "--quiet", "--reconnect"});
   EXPECT_EQ(options.profile, "Mage");
   EXPECT_EQ(options.settings_file, std::filesystem::path("s.ini"));
   EXPECT_EQ(options.command_char, '/');
