@@ -97,6 +97,7 @@ def main():
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1100,700"):
         options.add_argument(argument)
     options.binary_location = CHROMIUM
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     browser = webdriver.Chrome(service=Service(DRIVER), options=options)
     try:
         browser.set_page_load_timeout(WAIT_S)
@@ -151,6 +152,33 @@ def main():
         box.send_keys(" ")
         wait_for("search cleared", lambda: len(browser.execute_script(visible)) == total)
 
+        # The proxy restarts on the same port: the page comes back by itself,
+        # with the new run's lines only.
+        web_port = said(proxy, r"web page on http://127\.0\.0\.1:(\d+)/")
+        processes[1].terminate()
+        processes[1].wait(timeout=WAIT_S)
+        wait_for("the page to see the proxy gone",
+                 lambda: browser.find_element(By.ID, "status").text == "reconnecting")
+        again = start([vesk, "proxy", "127.0.0.1:" + game_port, "--listen", "127.0.0.1:0",
+                       "--capture-listen", "127.0.0.1:0", "--web-listen", "127.0.0.1:" + web_port,
+                       "--settings", settings, "--log-dir", work], "proxy-again.txt")
+        play = wait_for("the proxy again", lambda: said(again, r"play on 127\.0\.0\.1:(\d+)"))
+        wait_for("the page to reconnect",
+                 lambda: browser.find_element(By.ID, "status").text == "live")
+        wait_for("the last run's lines to go", lambda: count() == 0)
+        threading.Thread(target=read_forever, args=(int(play),), daemon=True).start()
+        wait_for("a line of the new run", lambda: count() > 0)
+
+        # Scrolled up, the view stays put and offers the new lines.
+        wait_for("a screenful of lines", lambda: count() > 60)
+        browser.execute_script("document.getElementById('lines').scrollTop = 0")
+        button = browser.find_element(By.ID, "newlines")
+        wait_for("the new lines button", button.is_displayed)
+        assert browser.execute_script("return document.getElementById('lines').scrollTop") == 0
+        button.click()
+        wait_for("the view back at the newest line", lambda: browser.execute_script(at_bottom))
+        assert not button.is_displayed()
+
         browser.set_window_size(390, 800)
         browser.save_screenshot(os.path.join(out_dir, "web-page-phone.png"))
         width = browser.execute_script("return document.documentElement.scrollWidth")
@@ -178,6 +206,9 @@ def main():
         assert "TellGag=1" in saved, saved
         # Make_Valid's own rule: the directory ends in a backslash.
         assert "LogToDirectory=C:\\logs\\" in saved, saved
+        errors = [entry["message"] for entry in browser.get_log("browser")
+                  if entry["level"] == "SEVERE" and "favicon.ico" not in entry["message"]]
+        assert not errors, "the page's script failed: %s" % errors
         print("web page test passed; screenshots in", out_dir)
     finally:
         browser.quit()

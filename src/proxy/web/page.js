@@ -94,33 +94,47 @@ function lineElement(line) {
   return element;
 }
 
-let scrollPending = false;
+// Lines are drawn once a frame, in one batch, so that a busy evening costs
+// one layout a frame and not one a line.
+let pending = [];
+let framePending = false;
 function follow() {
-  if (!following || scrollPending) return;
-  scrollPending = true;
-  requestAnimationFrame(() => {
-    scrollPending = false;
-    if (following) lines.scrollTop = lines.scrollHeight;
-  });
+  schedule();
+}
+
+function schedule() {
+  if (framePending) return;
+  framePending = true;
+  requestAnimationFrame(drawPending);
+}
+
+function drawPending() {
+  framePending = false;
+  const batch = pending.slice(-MAX_LINES);
+  pending = [];
+  if (batch.length) {
+    const fragment = document.createDocumentFragment();
+    for (const line of batch) fragment.append(lineElement(line));
+    lines.append(fragment);
+    for (let extra = lines.childElementCount - MAX_LINES; extra > 0; --extra) {
+      lines.firstElementChild.remove();
+    }
+    markTabs();
+    if (!following) {
+      newLines.textContent = missed + ' new lines';
+      newLines.hidden = missed === 0;
+    }
+  }
+  if (following) lines.scrollTop = lines.scrollHeight;
 }
 
 function addLine(line) {
-  lines.append(lineElement(line));
-  if (lines.childElementCount > MAX_LINES) lines.firstElementChild.remove();
-  let counted = false;
+  pending.push(line);
   for (const key of tabKeysOf(line)) {
-    if (key === current) continue;
-    unread.set(key, (unread.get(key) || 0) + 1);
-    counted = true;
+    if (key !== current) unread.set(key, (unread.get(key) || 0) + 1);
   }
-  if (counted) markTabs();
-  if (following) {
-    follow();
-  } else if (tabKeysOf(line).includes(current)) {
-    missed += 1;
-    newLines.textContent = missed + ' new lines';
-    newLines.hidden = false;
-  }
+  if (!following && tabKeysOf(line).includes(current)) missed += 1;
+  schedule();
 }
 
 // Only the reader's own scrolling up stops the following: lines that come
@@ -157,6 +171,7 @@ function connect() {
     // Another run of the proxy: its lines are not these.
     if (run !== null && hello.run !== run) {
       lines.replaceChildren();
+      pending = [];
       unread.clear();
     }
     run = hello.run;
