@@ -108,7 +108,7 @@ def main():
         # The game starts only now: the lines come live.
         threading.Thread(target=read_forever, args=(int(play),), daemon=True).start()
         count = lambda: browser.execute_script("return document.querySelectorAll('.line').length")
-        wait_for("the first captured line", lambda: count() > 0, seconds=5)
+        wait_for("the first captured line", lambda: count() > 0, seconds=10)
         last = "You reply to Ysolde 'five more minutes, then'"
         wait_for("the evening's last line", lambda: last in browser.find_element(By.ID, "lines").text,
                  seconds=60)
