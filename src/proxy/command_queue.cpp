@@ -7,10 +7,12 @@
 namespace vesk {
 namespace {
 
-// More waiting commands than this mean a server that sends commands without
-// ever letting its text be decided; the oldest then goes out early rather
-// than letting the queue grow.
+// More waiting commands than this, or more bytes of them, mean a server that
+// sends commands without ever letting its text be decided; the oldest then
+// go out early, out of their place, rather than letting the queue grow. The
+// client's output they go to is bounded by the socket's back-pressure.
 constexpr std::size_t kMaxWaiting = 256;
+constexpr std::size_t kMaxWaitingBytes = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -50,15 +52,23 @@ void CommandQueue::Add(std::string command, std::string_view held_back,
     }
     held_.assign(held_back);
   } else if (waiting_.size() >= kMaxWaiting) {
-    command_sink(waiting_.front().command);
-    waiting_.pop_front();
+    SendOldest(command_sink);
   }
+  waiting_bytes_ += command.size();
   if (!waiting_.empty() && waiting_.back().fed_since == 0) {
     // Nothing came between the two: they wait for the same text.
     waiting_.back().command += command;
-    return;
+  } else {
+    waiting_.push_back(Waiting{std::move(command), 0});
   }
-  waiting_.push_back(Waiting{std::move(command), 0});
+  while (waiting_bytes_ > kMaxWaitingBytes) SendOldest(command_sink);
+}
+
+void CommandQueue::SendOldest(const CommandSink& command_sink) {
+  command_sink(waiting_.front().command);
+  waiting_bytes_ -= waiting_.front().command.size();
+  waiting_.pop_front();
+  if (waiting_.empty()) held_.clear();
 }
 
 void CommandQueue::Release(std::string_view output, std::size_t fed, std::string_view held_back,
@@ -78,6 +88,7 @@ void CommandQueue::Release(std::string_view output, std::size_t fed, std::string
         std::max(sent, EndOfHeldText(output, std::string_view(held_).substr(0, before)));
     if (place > sent) text_sink(output.substr(sent, place - sent));
     command_sink(waiting.command);
+    waiting_bytes_ -= waiting.command.size();
     waiting.command.clear();
     sent = place;
   }
@@ -93,6 +104,7 @@ void CommandQueue::Release(std::string_view output, std::size_t fed, std::string
 void CommandQueue::Flush(const CommandSink& command_sink) {
   for (const Waiting& waiting : waiting_) command_sink(waiting.command);
   waiting_.clear();
+  waiting_bytes_ = 0;
   held_.clear();
 }
 

@@ -23,8 +23,9 @@
 // count). Where that count is short (a line end cut between two chunks, a
 // CR NUL CR), the filter's held-back text is longer than the count and a
 // command goes out a chunk late: after text that followed it, never before
-// text that preceded it. Commands are never cut, merged, lost
-// or duplicated; the output and the commands come out in one stream.
+// text that preceded it. Commands are never cut, lost or duplicated; the
+// output and the commands come out in one stream. The queue is bounded (in
+// commands and in bytes): past the bound the oldest go out early.
 #pragma once
 
 #include <cstddef>
@@ -63,7 +64,10 @@ class CommandQueue {
     std::size_t fed_since = 0;  // characters fed to the filter since it came
   };
 
+  void SendOldest(const CommandSink& command_sink);
+
   std::deque<Waiting> waiting_;
+  std::size_t waiting_bytes_ = 0;
   std::string held_;  // the held-back text as the last chunk left it, while commands wait
 };
 

@@ -23,20 +23,19 @@ constexpr int kPaceTickMs = 10;
 
 // A telnet command from a client, as "DO 1" or "SB 31 (4 bytes)"; empty for
 // the events that are not commands.
-std::string DescribeCommand(const telnet_event_t& event) {
-  switch (event.type) {
-    case TELNET_EV_WILL:
-      return "WILL " + std::to_string(event.neg.telopt);
-    case TELNET_EV_WONT:
-      return "WONT " + std::to_string(event.neg.telopt);
-    case TELNET_EV_DO:
-      return "DO " + std::to_string(event.neg.telopt);
-    case TELNET_EV_DONT:
-      return "DONT " + std::to_string(event.neg.telopt);
-    case TELNET_EV_IAC:
-      return "IAC " + std::to_string(event.iac.cmd);
-    case TELNET_EV_SUBNEGOTIATION:
-      return "SB " + std::to_string(event.sub.telopt) + " (" + std::to_string(event.sub.size) +
+std::string DescribeCommand(const TelnetEvent& event) {
+  switch (event.kind) {
+    case TelnetEvent::Kind::Negotiation: {
+      const char* const name = event.command == kTelnetWill   ? "WILL "
+                               : event.command == kTelnetWont ? "WONT "
+                               : event.command == kTelnetDo   ? "DO "
+                                                              : "DONT ";
+      return name + std::to_string(event.option);
+    }
+    case TelnetEvent::Kind::Command:
+      return "IAC " + std::to_string(event.command);
+    case TelnetEvent::Kind::Subnegotiation:
+      return "SB " + std::to_string(event.option) + " (" + std::to_string(event.bytes.size()) +
              " bytes)";
     default:
       return {};
@@ -54,15 +53,13 @@ struct LogServer::Client {
       : number(client_number),
         socket(client_socket),
         lines(line),
-        telnet(
-            [this, command](const telnet_event_t& event) {
-              if (event.type == TELNET_EV_DATA) {
-                lines.Feed(std::string_view(event.data.buffer, event.data.size));
-              } else if (const std::string described = DescribeCommand(event); !described.empty()) {
-                command(described);
-              }
-            },
-            [](std::string_view) {}) {}
+        telnet([this, command](const TelnetEvent& event) {
+          if (event.kind == TelnetEvent::Kind::Text) {
+            lines.Feed(event.bytes);
+          } else if (const std::string described = DescribeCommand(event); !described.empty()) {
+            command(described);
+          }
+        }) {}
 
   int number;
   QTcpSocket* socket;

@@ -37,7 +37,7 @@ class MxpNegotiation {
   // The offer for the client: IAC WILL MXP.
   std::string Offer();
 
-  // A negotiation of option 91 (`command` is TELNET_WILL, WONT, DO or DONT).
+  // A negotiation of option 91 (`command` is kTelnetWill, WONT, DO or DONT).
   Reply FromClient(unsigned char command);
   Reply FromServer(unsigned char command);
 

@@ -197,11 +197,19 @@ void ProxyHost::GameText(std::int32_t handle, std::string& text) {
   if (recorder_) recorder_->Discard();
 }
 
-void ProxyHost::TypedLine(std::int32_t handle, const std::string& line) {
+void ProxyHost::TypedLine(std::int32_t handle, const std::string& line, bool hidden) {
   Event(handle, "UserInput", [&] {
     std::string typed = line;
     bool send = true;
-    plugin_->IzMUDPlugin_UserInput(handle, typed, send);
+    {
+      // The plugin knows the echo from the game's text, which may have given
+      // the echo back before this line, typed while it was hidden, came.
+      SessionSlot* const session = hidden ? FindSlot(handle) : nullptr;
+      const bool echo_off = session != nullptr && session->EchoOff;
+      if (session != nullptr) session->EchoOff = true;
+      plugin_->IzMUDPlugin_UserInput(handle, typed, send);
+      if (session != nullptr) session->EchoOff = echo_off;
+    }
     if (!send) return;
     if (!config_.split_every_line && !AddressedToPlugin(handle, typed)) {
       // A line for the game reaches it as it was typed: a ";" in what is
@@ -257,6 +265,15 @@ std::string_view ProxyHost::HeldBackText(std::int32_t handle) const {
     if (slot.InUse && slot.SessionKey == handle) return slot.HeldBackText;
   }
   return {};
+}
+
+SessionSlot* ProxyHost::FindSlot(std::int32_t handle) {
+  VeskPlugin& plugin = *plugin_;
+  for (SlotIndex index = 0; index < plugin.SlotsInUse(); ++index) {
+    SessionSlot& slot = plugin.slot(index);
+    if (slot.InUse && slot.SessionKey == handle) return &slot;
+  }
+  return nullptr;
 }
 
 void ProxyHost::TellClient(std::int32_t handle, const std::string& text) {

@@ -29,6 +29,7 @@ namespace vesk {
 class CaptureRecorder;
 class SettingsStore;
 class VeskPlugin;
+struct SessionSlot;
 
 struct ProxyHostConfig {
   CommandDefinitions commands;  // the plugin's command words
@@ -82,7 +83,9 @@ class ProxyHost {
   // plugin (the command character and one of its command words, or one of
   // the session's aliases) runs through the host's command path, separator
   // and all; any other goes to the game as it is (unless every line is split).
-  void TypedLine(std::int32_t handle, const std::string& line);
+  // `hidden`: the client may have hidden its echo while the line was typed,
+  // so the plugin records it as it records a line typed with the echo off.
+  void TypedLine(std::int32_t handle, const std::string& line, bool hidden = false);
   void Disconnected(std::int32_t handle);
   // CloseThread, then the session is no longer listed.
   void CloseSession(std::int32_t handle);
@@ -120,6 +123,8 @@ class ProxyHost {
   template <typename Call>
   void Event(std::int32_t handle, const char* name, Call call);
   SessionRecord* FindSession(std::int32_t handle);
+  // The plugin's slot of the session; null when it has none.
+  SessionSlot* FindSlot(std::int32_t handle);
   std::unique_ptr<HostSession> SessionObject(std::int32_t handle);
   void ShowInWindow(const std::string& name, const std::string& text);
   void StartWindowLogging(const std::string& name, const std::string& file_name);

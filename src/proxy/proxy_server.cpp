@@ -84,7 +84,7 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
     if (stage == Stage::Waiting) {
       server.WaitingLine(*this, line);
     } else {
-      host.TypedLine(handle, line);
+      host.TypedLine(handle, line, relay.TypingHidden());
     }
   }
   void Warn(const std::string& message) override {
@@ -393,10 +393,18 @@ void ProxyServer::Service(Connection& connection) {
 void ProxyServer::ServiceOpen(Connection& connection) {
   QTcpSocket& client = *connection.client;
   QSslSocket& game = *connection.game;
-  for (int reads = 0;
-       reads < kReadsPerPump && game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater;
-       ++reads) {
-    connection.relay.FromServer(Read(game, kReadChunk));
+  TelnetRelay& relay = connection.relay;
+  // What the relay still holds of the game's last read (a compressed stream
+  // inflates in steps) comes first; the game is read again once it is gone.
+  // Both wait while the client's output backs up.
+  for (int reads = 0; reads < kReadsPerPump && client.bytesToWrite() < kHighWater; ++reads) {
+    if (relay.server_pending()) {
+      relay.ContinueFromServer();
+    } else if (game.bytesAvailable() > 0) {
+      relay.FromServer(Read(game, kReadChunk));
+    } else {
+      break;
+    }
     connection.since_game_read.start();
     FlushOutput(connection);
     if (connection.relay.failure()) {
@@ -412,8 +420,8 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     connection.relay.FromClient(Read(client, kClientReadChunk));
     FlushOutput(connection);
   }
-  const bool game_gone =
-      game.state() != QAbstractSocket::ConnectedState && game.bytesAvailable() == 0;
+  const bool game_gone = game.state() != QAbstractSocket::ConnectedState &&
+                         game.bytesAvailable() == 0 && !relay.server_pending();
   const bool client_gone = client.state() != QAbstractSocket::ConnectedState;
   if (game_gone && !client_gone && reconnect_) {
     WaitForGame(connection, "the game closed the connection");
@@ -423,7 +431,9 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     Close(connection, QString(), game_gone ? Closer::Game : Closer::Client);
     return;
   }
-  if ((game.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater) || client_readable()) {
+  if (((game.bytesAvailable() > 0 || relay.server_pending()) &&
+       client.bytesToWrite() < kHighWater) ||
+      client_readable()) {
     RequestPump();
   }
 }

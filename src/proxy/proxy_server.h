@@ -22,9 +22,10 @@
 // once the host is free, so no event reaches the plugin re-entrantly. Held
 // data stays in the sockets: their read buffers are bounded, so TCP's flow
 // control holds the peers back instead of anything being dropped. The same
-// bound holds when a client does not read: neither its game server nor the
-// client itself (whose typed commands may be answered to it) is read while
-// the client's unsent output is above a high-water mark.
+// bound holds when a client does not read: neither its game server (nor the
+// rest of a compressed read inflated) nor the client itself (whose typed
+// commands may be answered to it) is read while the client's unsent output
+// is above a high-water mark.
 #pragma once
 
 #include <QAbstractSocket>

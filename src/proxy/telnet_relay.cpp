@@ -6,27 +6,53 @@
 #include "proxy/client_text.h"
 
 namespace vesk {
+namespace {
+
+// A piece's buffer larger than this is let go once it has gone out.
+constexpr std::size_t kKeptPieceCapacity = std::size_t{64} * 1024;
+
+}  // namespace
 
 TelnetRelay::TelnetRelay(Host& host)
     : host_(host),
-      server_([this](const telnet_event_t& event) { OnServerEvent(event); },
-              [this](std::string_view bytes) { to_server_.append(bytes); }),
-      client_([this](const telnet_event_t& event) { OnClientEvent(event); },
-              [this](std::string_view bytes) { to_client_.append(bytes); }) {}
+      server_([this](const TelnetEvent& event) { OnServerEvent(event); }),
+      client_([this](const TelnetEvent& event) { OnClientEvent(event); }) {}
 
 void TelnetRelay::FromServer(std::string_view bytes) {
   if (failure_) return;
-  // The filter is called only once libtelnet has returned, so that nothing it
-  // does runs inside the parser.
   piece_count_ = 0;
   server_.Receive(bytes);
+  ReadServerPieces();
+}
+
+void TelnetRelay::ContinueFromServer() {
+  if (failure_) return;
+  piece_count_ = 0;
+  server_.Continue();
+  ReadServerPieces();
+}
+
+void TelnetRelay::ReadServerPieces() {
+  // The filter is called only once the parser has returned, so that nothing
+  // it does runs inside the parser.
   for (std::size_t index = 0; index < piece_count_; ++index) {
     ServerPiece& piece = pieces_[index];
-    if (piece.is_text) {
-      FeedText(piece.bytes);
-    } else {
-      commands_.Add(std::move(piece.bytes), host_.HeldBackText(),
-                    [this](std::string_view command) { SendCommandToClient(command); });
+    switch (piece.kind) {
+      case PieceKind::Text:
+        FeedText(piece.bytes);
+        break;
+      case PieceKind::Echo:
+      case PieceKind::Command:
+      case PieceKind::PromptEnd:
+        QueueCommand(std::move(piece.bytes));
+        break;
+      case PieceKind::Subnegotiation:
+        // No text: it goes out now, after the text in front of it that the
+        // filter has shown, and ahead of any it holds back.
+        SendCommand(piece.bytes);
+        // One large message leaves no megabyte behind.
+        if (piece.bytes.capacity() > kKeptPieceCapacity) std::string().swap(piece.bytes);
+        break;
     }
   }
   piece_count_ = 0;
@@ -36,16 +62,57 @@ void TelnetRelay::FromClient(std::string_view bytes) { client_.Receive(bytes); }
 
 namespace {
 
-// The echo commands in `text`, in order.
+// The echo commands among `commands`, a run of whole telnet commands as the
+// client gets them, in order: whether each is IAC WILL ECHO.
 template <typename Each>
-void ForEachEchoCommand(std::string_view text, Each each) {
-  for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
-       at = text.find('\xFF', at + 1)) {
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
-      each(rest.substr(0, kIacWillEcho.size()));
+void ForEachEchoCommand(std::string_view commands, Each each) {
+  std::size_t at = 0;
+  while (at + 1 < commands.size()) {
+    if (static_cast<unsigned char>(commands[at]) != kIac) {
+      // Mode escapes that MXP's answers carry.
+      ++at;
+      continue;
+    }
+    const auto command = static_cast<unsigned char>(commands[at + 1]);
+    if (command == kTelnetSb) {
+      // Its payload's IACs are doubled; IAC SE ends it.
+      at += 2;
+      while (at + 1 < commands.size() &&
+             !(static_cast<unsigned char>(commands[at]) == kIac &&
+               static_cast<unsigned char>(commands[at + 1]) == kTelnetSe)) {
+        at += static_cast<unsigned char>(commands[at]) == kIac ? 2 : 1;
+      }
+      at += 2;
+    } else if (command >= kTelnetWill && command <= kTelnetDont) {
+      if (at + 2 < commands.size() && static_cast<unsigned char>(commands[at + 2]) == kOptionEcho &&
+          (command == kTelnetWill || command == kTelnetWont)) {
+        each(command == kTelnetWill);
+      }
+      at += 3;
+    } else {
+      at += 2;
     }
   }
+}
+
+// `text` without the echo commands the relay fed into it; `scratch` holds
+// the copy when there were any.
+std::string_view WithoutEchoCommands(std::string_view text, std::string& scratch) {
+  std::size_t at = text.find('\xFF');
+  if (at == std::string_view::npos) return text;
+  scratch.clear();
+  std::size_t from = 0;
+  for (; at != std::string_view::npos; at = text.find('\xFF', at + 1)) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
+      scratch.append(text.substr(from, at - from));
+      from = at + kIacWillEcho.size();
+      at = from - 1;
+    }
+  }
+  if (from == 0) return text;
+  scratch.append(text.substr(from));
+  return scratch;
 }
 
 // The length of `text` once the filter has written each of its line ends as
@@ -71,12 +138,12 @@ std::size_t LengthWithLineEndsWritten(std::string_view text) {
 }  // namespace
 
 void TelnetRelay::FeedText(std::string& text) {
-  // Only a waiting command counts what was fed; most texts find none.
-  const std::size_t fed = commands_.empty() ? 0 : LengthWithLineEndsWritten(text);
-  ForEachEchoCommand(text, [this](std::string_view echo) { echoes_.emplace_back(echo); });
+  // Only a waiting command counts what was fed; most texts find none. The
+  // echo commands in it are no text of the client's.
+  const std::size_t fed =
+      commands_.empty() ? 0 : LengthWithLineEndsWritten(WithoutEchoCommands(text, output_scratch_));
   host_.FilterGameText(text);
-  const std::string_view held_back = host_.HeldBackText();
-  if (commands_.empty() && echoes_.empty() && to_client_.empty() && !messages_.waiting() &&
+  if (commands_.empty() && to_client_.empty() && !messages_.waiting() &&
       text.find('\xFF') == std::string::npos) {
     // Nothing to put in its place and nothing to escape: the filter's output
     // is the client's stream as it stands, and is moved there rather than
@@ -86,17 +153,34 @@ void TelnetRelay::FeedText(std::string& text) {
     return;
   }
   commands_.Release(
-      text, fed, held_back, [this](std::string_view piece) { AppendClientText(piece); },
-      [this](std::string_view command) { SendCommandToClient(command); });
-  if (echoes_.empty()) return;
-  // An echo command that is neither in the output nor held back was dropped
-  // with the text around it; the client must still see it.
-  std::size_t held = 0;
-  ForEachEchoCommand(held_back, [&held](std::string_view /*echo*/) { ++held; });
-  while (echoes_.size() > held) {
-    to_client_.append(echoes_.front());
-    echoes_.pop_front();
+      WithoutEchoCommands(text, output_scratch_), fed,
+      WithoutEchoCommands(host_.HeldBackText(), held_scratch_),
+      [this](std::string_view piece) { AppendClientText(piece); },
+      [this](std::string_view command) { SendCommand(command); });
+}
+
+void TelnetRelay::QueueCommand(std::string bytes) {
+  commands_.Add(std::move(bytes), WithoutEchoCommands(host_.HeldBackText(), held_scratch_),
+                [this](std::string_view command) { SendCommand(command); });
+}
+
+void TelnetRelay::SendCommand(std::string_view command) {
+  messages_.GameCommand(command, to_client_);
+  ForEachEchoCommand(command, [this](bool will) {
+    if (will) {
+      hiding_ = Hiding::Yes;
+    } else if (hiding_ == Hiding::Yes) {
+      hiding_ = Hiding::Ending;
+      echo_given_back_ = host_.Now();
+    }
+  });
+}
+
+bool TelnetRelay::TypingHidden() {
+  if (hiding_ == Hiding::Ending && host_.Now() - echo_given_back_ >= kEchoGrace) {
+    hiding_ = Hiding::No;
   }
+  return hiding_ != Hiding::No;
 }
 
 void TelnetRelay::AppendClientText(std::string_view text) {
@@ -114,154 +198,109 @@ void TelnetRelay::AppendClientText(std::string_view text) {
 
 void TelnetRelay::AppendGameText(std::string_view text) {
   messages_.GameText(text);
-  // The echo commands inside the filter's text go to the client as they
-  // stand; every other 255 is text, and is doubled. What lies between them
-  // holds no 255, so it is appended as it is.
-  std::size_t from = 0;
-  for (std::size_t at = text.find('\xFF'); at != std::string_view::npos;
-       at = text.find('\xFF', from)) {
-    to_client_.append(text.substr(from, at - from));
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with(kIacWillEcho) || rest.starts_with(kIacWontEcho)) {
-      to_client_.append(rest.substr(0, kIacWillEcho.size()));
-      if (!echoes_.empty()) echoes_.pop_front();
-      from = at + kIacWillEcho.size();
-    } else {
-      to_client_.append("\xFF\xFF");
-      from = at + 1;
-    }
-  }
-  to_client_.append(text.substr(from));
+  AppendEscapedText(to_client_, text);
 }
 
-TelnetRelay::ServerPiece& TelnetRelay::NextPiece(bool is_text) {
+void TelnetRelay::AddServerPiece(PieceKind kind, std::string bytes) {
   if (piece_count_ == pieces_.size()) pieces_.emplace_back();
   ServerPiece& piece = pieces_[piece_count_++];
-  piece.is_text = is_text;
-  piece.bytes.clear();
-  return piece;
+  piece.kind = kind;
+  piece.bytes = std::move(bytes);
 }
 
 void TelnetRelay::AddServerText(std::string_view text) {
-  const bool joins = piece_count_ > 0 && pieces_[piece_count_ - 1].is_text;
-  ServerPiece& piece = joins ? pieces_[piece_count_ - 1] : NextPiece(true);
-  piece.bytes.append(text);
-}
-
-void TelnetRelay::AddServerCommand(std::string bytes) { NextPiece(false).bytes = std::move(bytes); }
-
-bool TelnetRelay::OversizedSubnegotiation::Swallows(const telnet_event_t& event) {
-  // Debian's libtelnet (0.21) leaves a warning's error code unset, so the
-  // overflow is known by its message.
-  if (event.type == TELNET_EV_WARNING && event.error.msg != nullptr &&
-      std::string_view(event.error.msg).starts_with("subnegotiation buffer size limit")) {
-    active = true;
-    return true;
-  }
-  if (!active) return false;
-  if (event.type == TELNET_EV_IAC && event.iac.cmd == TELNET_SE) {
-    active = false;
-    return true;
-  }
-  return event.type == TELNET_EV_DATA;
-}
-
-void TelnetRelay::OnServerEvent(const telnet_event_t& event) {
-  if (server_oversized_.Swallows(event)) {
-    if (event.type == TELNET_EV_WARNING) {
-      host_.Warn(
-          "the game sent a subnegotiation longer than libtelnet keeps (16 KiB); it was "
-          "dropped");
-    }
+  if (piece_count_ > 0 && pieces_[piece_count_ - 1].kind == PieceKind::Text) {
+    pieces_[piece_count_ - 1].bytes.append(text);
     return;
   }
-  switch (event.type) {
-    case TELNET_EV_DATA:
-      AddServerText(std::string_view(event.data.buffer, event.data.size));
+  if (piece_count_ == pieces_.size()) pieces_.emplace_back();
+  ServerPiece& piece = pieces_[piece_count_++];
+  piece.kind = PieceKind::Text;
+  piece.bytes.assign(text);
+}
+
+void TelnetRelay::OnServerEvent(const TelnetEvent& event) {
+  switch (event.kind) {
+    case TelnetEvent::Kind::Text:
+      AddServerText(event.bytes);
       break;
-    case TELNET_EV_IAC:
-      AddServerCommand(CommandBytes(event.iac.cmd));
+    case TelnetEvent::Kind::Command:
+      AddServerPiece(event.command == kTelnetGa || event.command == kTelnetEor
+                         ? PieceKind::PromptEnd
+                         : PieceKind::Command,
+                     CommandBytes(event.command));
       break;
-    case TELNET_EV_WILL:
-    case TELNET_EV_WONT:
-    case TELNET_EV_DO:
-    case TELNET_EV_DONT: {
-      const auto command = static_cast<unsigned char>(event.type == TELNET_EV_WILL   ? TELNET_WILL
-                                                      : event.type == TELNET_EV_WONT ? TELNET_WONT
-                                                      : event.type == TELNET_EV_DO   ? TELNET_DO
-                                                                                     : TELNET_DONT);
-      const unsigned char option = event.neg.telopt;
-      if (option == kOptionCompress2) {
-        // The proxy inflates the stream itself; the client never sees it.
-        if (command == TELNET_WILL && !compression_accepted_) {
-          compression_accepted_ = true;
-          server_.Negotiate(TELNET_DO, kOptionCompress2);
-        }
-        break;
-      }
-      if (option == kOptionMxp) {
-        MxpNegotiation::Reply reply = mxp_.FromServer(command);
-        to_server_ += reply.to_server;
-        if (!reply.to_client.empty()) AddServerCommand(std::move(reply.to_client));
-        if (!reply.pass_on) break;
-      }
-      std::string bytes = NegotiationBytes(command, option);
-      if (option == kOptionEcho && (command == TELNET_WILL || command == TELNET_WONT)) {
-        game_echoes_ = command == TELNET_WILL;
-        // Inside the text, where the filter looks for it.
-        AddServerText(bytes);
+    case TelnetEvent::Kind::Negotiation:
+      OnServerNegotiation(event.command, event.option);
+      break;
+    case TelnetEvent::Kind::Subnegotiation:
+      if (event.option == kOptionCompress2) {
+        // Not agreed, or inside the compressed stream itself.
+        host_.Warn("the game sent a start of compression where none can start; it was dropped");
       } else {
-        AddServerCommand(std::move(bytes));
+        AddServerPiece(PieceKind::Subnegotiation, SubnegotiationBytes(event.option, event.bytes));
       }
       break;
-    }
-    case TELNET_EV_SUBNEGOTIATION:
-      if (event.sub.telopt != kOptionCompress2) {
-        AddServerCommand(SubnegotiationBytes(event.sub.telopt,
-                                             std::string_view(event.sub.buffer, event.sub.size)));
-      }
+    case TelnetEvent::Kind::Warning:
+      host_.Warn("from the game, " + std::string(event.bytes));
       break;
-    case TELNET_EV_COMPRESS:
-      compressing_ = event.compress.state != 0;
+    case TelnetEvent::Kind::Error:
+      failure_ = "the game's " + std::string(event.bytes);
       break;
-    case TELNET_EV_ERROR:
-      failure_ = std::string(compressing_ ? "the game's compressed stream is broken ("
-                                          : "the game's telnet stream is broken (") +
-                 event.error.msg + ")";
-      break;
-    default:
-      // libtelnet's readings of subnegotiations that were passed on whole
-      // above, and its warnings, which it has recovered from.
+    case TelnetEvent::Kind::CompressionStarted:
+    case TelnetEvent::Kind::CompressionEnded:
       break;
   }
 }
 
-void TelnetRelay::OnClientEvent(const telnet_event_t& event) {
-  if (client_oversized_.Swallows(event)) {
-    if (event.type == TELNET_EV_WARNING) {
-      host_.Warn(
-          "the client sent a subnegotiation longer than libtelnet keeps (16 KiB); it was "
-          "dropped");
+void TelnetRelay::OnServerNegotiation(unsigned char command, unsigned char option) {
+  if (option == kOptionCompress2) {
+    // The proxy inflates the stream itself; the client never sees it.
+    if (command == kTelnetWill && !compression_accepted_) {
+      compression_accepted_ = true;
+      server_.AcceptCompression();
+      to_server_ += NegotiationBytes(kTelnetDo, kOptionCompress2);
     }
     return;
   }
-  switch (event.type) {
-    case TELNET_EV_DATA:
-      AddTypedText(std::string_view(event.data.buffer, event.data.size));
+  if (option == kOptionMxp) {
+    MxpNegotiation::Reply reply = mxp_.FromServer(command);
+    to_server_ += reply.to_server;
+    if (!reply.to_client.empty()) AddServerPiece(PieceKind::Command, std::move(reply.to_client));
+    if (!reply.pass_on) return;
+  }
+  if (option == kOptionEcho && (command == kTelnetWill || command == kTelnetWont)) {
+    game_echoes_ = command == kTelnetWill;
+    // What is typed from now on may be a passphrase.
+    if (game_echoes_) hiding_ = Hiding::Yes;
+    std::string bytes = NegotiationBytes(command, option);
+    // The filter follows the echo through the command at the end of the
+    // text in front of it, as it stands in the game's text, and the text
+    // after it comes as a chunk of its own; the client gets the command in
+    // its place, once, from the queue.
+    AddServerText(bytes);
+    AddServerPiece(PieceKind::Echo, std::move(bytes));
+    return;
+  }
+  AddServerPiece(PieceKind::Command, NegotiationBytes(command, option));
+}
+
+void TelnetRelay::OnClientEvent(const TelnetEvent& event) {
+  switch (event.kind) {
+    case TelnetEvent::Kind::Text:
+      AddTypedText(event.bytes);
       break;
-    case TELNET_EV_IAC:
-      to_server_.append(CommandBytes(event.iac.cmd));
+    case TelnetEvent::Kind::Command:
+      to_server_.append(CommandBytes(event.command));
       break;
-    case TELNET_EV_WILL:
-    case TELNET_EV_WONT:
-    case TELNET_EV_DO:
-    case TELNET_EV_DONT: {
-      const unsigned char option = event.neg.telopt;
+    case TelnetEvent::Kind::Negotiation: {
+      const unsigned char command = event.command;
+      const unsigned char option = event.option;
       if (option == kOptionCompress2) break;  // between the proxy and the server only
-      const auto command = static_cast<unsigned char>(event.type == TELNET_EV_WILL   ? TELNET_WILL
-                                                      : event.type == TELNET_EV_WONT ? TELNET_WONT
-                                                      : event.type == TELNET_EV_DO   ? TELNET_DO
-                                                                                     : TELNET_DONT);
+      if (option == kOptionEcho && command == kTelnetDont && hiding_ == Hiding::Ending) {
+        // The client has its echo back.
+        hiding_ = Hiding::No;
+      }
       if (option == kOptionMxp) {
         const MxpNegotiation::Reply reply = mxp_.FromClient(command);
         to_client_ += reply.to_client;
@@ -271,13 +310,24 @@ void TelnetRelay::OnClientEvent(const telnet_event_t& event) {
       to_server_.append(NegotiationBytes(command, option));
       break;
     }
-    case TELNET_EV_SUBNEGOTIATION:
-      if (event.sub.telopt != kOptionCompress2) {
-        to_server_.append(SubnegotiationBytes(event.sub.telopt,
-                                              std::string_view(event.sub.buffer, event.sub.size)));
+    case TelnetEvent::Kind::Subnegotiation:
+      if (event.option == kOptionCompress2) {
+        // The client was never offered compression; its later bytes are
+        // read as they come.
+        host_.Warn(
+            "the client sent a start of compression, which it was never offered; "
+            "it was dropped");
+      } else {
+        to_server_.append(SubnegotiationBytes(event.option, event.bytes));
       }
       break;
-    default:
+    case TelnetEvent::Kind::Warning:
+      host_.Warn("from the client, " + std::string(event.bytes));
+      break;
+    case TelnetEvent::Kind::Error:
+    case TelnetEvent::Kind::CompressionStarted:
+    case TelnetEvent::Kind::CompressionEnded:
+      // The client's side never inflates.
       break;
   }
 }
@@ -333,22 +383,18 @@ void TelnetRelay::ServerEnded() {
   FlushCommands();
   if (game_echoes_) {
     // The client would go on hiding what is typed.
-    to_client_.append(NegotiationBytes(TELNET_WONT, kOptionEcho));
+    SendCommand(NegotiationBytes(kTelnetWont, kOptionEcho));
     game_echoes_ = false;
   }
   to_client_ += mxp_.ServerEnded();
   server_.Reset();
   piece_count_ = 0;
-  server_oversized_ = {};
   compression_accepted_ = false;
-  compressing_ = false;
   failure_.reset();
 }
 
 void TelnetRelay::FlushCommands() {
-  commands_.Flush([this](std::string_view command) { SendCommandToClient(command); });
-  for (const std::string& echo : echoes_) to_client_.append(echo);
-  echoes_.clear();
+  commands_.Flush([this](std::string_view command) { SendCommand(command); });
   messages_.GameEnded(to_client_);
 }
 

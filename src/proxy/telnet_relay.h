@@ -8,23 +8,31 @@
 // What goes where, of the server's stream:
 // - text (IAC IAC as the one character 255): to the filter, and what it
 //   gives back to the client, with every 255 doubled again;
-// - IAC WILL ECHO and IAC WONT ECHO: to the filter inside its text, in
-//   place, since the filter follows the echo through them, and to the client
-//   where they stand in the filter's output. One that the filter dropped with
-//   the text around it (a gagged line) goes to the client once it is known
-//   to be gone: when it is neither in the output nor in the held-back text,
-//   or when the connection closes. So each arrives exactly once. (A text
-//   that holds the characters 255 251 1 itself, sent as IAC IAC 251 1, is
-//   taken for the command too; no game sends that.)
+// - IAC WILL ECHO and IAC WONT ECHO: to the filter at the end of the text
+//   in front of them, since the filter follows the echo through them, and to the
+//   client as a command, in its place after what became of the text before
+//   it (see command_queue.h); they are taken out of the filter's output and
+//   held-back text, so each arrives exactly once, as a command. (A text that
+//   holds the characters 255 251 1 itself, sent as IAC IAC 251 1, loses
+//   them; no game sends that.)
+// - GA and EOR: commands that end a prompt, kept right after it;
+// - subnegotiations (GMCP and the like): to the client at once, byte for
+//   byte, ahead of any text the filter holds back, since they are no text;
 // - compression (option 86): accepted and inflated here, never passed on;
+//   the inflated text is read in steps (see telnet_stream.h), and the next
+//   step waits for ContinueFromServer;
 // - MXP (option 91), once the proxy has offered it to the client: answered
 //   by the proxy for either peer (see mxp_offer.h);
-// - every other command, negotiation and subnegotiation: to the client,
-//   byte for byte, in its place between the text.
+// - every other command and negotiation: to the client, byte for byte, in
+//   its place between the text.
+//
+// Of the client's stream: text is cut into typed lines (a 255 that starts
+// no command is text), commands go to the server as they came, and a start
+// of compression, which the client was never offered, is dropped.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,14 +63,26 @@ class TelnetRelay {
     virtual void TypedLine(const std::string& line) = 0;
     // Something the proxy's user should know of the session's telnet.
     virtual void Warn(const std::string& /*message*/) {}
+    // The time, for how long a typed line may still have been hidden.
+    virtual std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
   };
+
+  // How long after the game's IAC WONT ECHO went to the client what it types
+  // still counts as hidden, when the client does not answer it.
+  static constexpr std::chrono::milliseconds kEchoGrace{2000};
 
   explicit TelnetRelay(Host& host);
   TelnetRelay(const TelnetRelay&) = delete;
   TelnetRelay& operator=(const TelnetRelay&) = delete;
 
-  // What arrived from the game server, cut anywhere.
+  // What arrived from the game server, cut anywhere. Of a compressed stream
+  // one step is read; the rest waits (server_pending).
   void FromServer(std::string_view bytes);
+  // Reads the next step of what waits from the server.
+  void ContinueFromServer();
+  // Whether bytes from the server wait for ContinueFromServer: the caller
+  // reads the server no further until they are gone.
+  bool server_pending() const { return server_.pending(); }
   // What arrived from the client, cut anywhere.
   void FromClient(std::string_view bytes);
 
@@ -92,6 +112,11 @@ class TelnetRelay {
   // game, a broken stream) starts over.
   void ServerEnded();
 
+  // Whether a line the client types now may have been typed while it hid
+  // its echo for the game: from the game's IAC WILL ECHO until the client
+  // has answered its IAC WONT ECHO, or kEchoGrace after that went out.
+  bool TypingHidden();
+
   // Whether the client has agreed to MXP (option 91), with the proxy or the
   // game.
   bool client_speaks_mxp() const { return mxp_.client_speaks_mxp(); }
@@ -103,31 +128,30 @@ class TelnetRelay {
   std::string& server_output() { return to_server_; }
 
  private:
-  // libtelnet keeps at most 16 KiB of a subnegotiation; past that it warns,
-  // gives the subnegotiation up and reads the rest of it as text up to its
-  // IAC SE. That rest is no text: it is dropped with the IAC SE, so the
-  // whole subnegotiation is lost, but nothing of it reaches the filter, the
-  // typed lines or the other peer.
-  struct OversizedSubnegotiation {
-    bool active = false;
-    // Whether `event` belongs to an oversized subnegotiation.
-    bool Swallows(const telnet_event_t& event);
+  enum class PieceKind {
+    Text,
+    Echo,            // IAC WILL ECHO or IAC WONT ECHO, also at the end of the text before
+    Command,         // waits for the text in front of it
+    PromptEnd,       // GA or EOR: a command that ends the prompt in front of it
+    Subnegotiation,  // goes out at once, ahead of held-back text
   };
-
   struct ServerPiece {
-    bool is_text = false;
+    PieceKind kind = PieceKind::Text;
     std::string bytes;
   };
+  enum class Hiding { No, Yes, Ending };
 
-  void OnServerEvent(const telnet_event_t& event);
-  void OnClientEvent(const telnet_event_t& event);
+  void ReadServerPieces();
+  void OnServerEvent(const TelnetEvent& event);
+  void OnServerNegotiation(unsigned char command, unsigned char option);
+  void OnClientEvent(const TelnetEvent& event);
   void AddServerText(std::string_view text);
-  void AddServerCommand(std::string bytes);
-  ServerPiece& NextPiece(bool is_text);
+  void AddServerPiece(PieceKind kind, std::string bytes);
   void FeedText(std::string& text);
+  void QueueCommand(std::string bytes);
+  void SendCommand(std::string_view command);
   void AppendClientText(std::string_view text);
   void AppendGameText(std::string_view text);
-  void SendCommandToClient(std::string_view command) { messages_.GameCommand(command, to_client_); }
   void AddTypedText(std::string_view text);
   void EndTypedLine();
 
@@ -140,14 +164,16 @@ class TelnetRelay {
   std::vector<ServerPiece> pieces_;
   std::size_t piece_count_ = 0;
   CommandQueue commands_;
-  std::deque<std::string> echoes_;  // fed to the filter, not yet sent on
   std::string to_client_;
   std::string to_server_;
   std::optional<std::string> failure_;
-  OversizedSubnegotiation server_oversized_;
-  OversizedSubnegotiation client_oversized_;
+  // The filter's output and held-back text without echo commands, when
+  // they had some.
+  std::string output_scratch_;
+  std::string held_scratch_;
   bool compression_accepted_ = false;
-  bool compressing_ = false;
+  Hiding hiding_ = Hiding::No;
+  std::chrono::steady_clock::time_point echo_given_back_;
   MxpNegotiation mxp_;
   MessageGate messages_;
   bool game_echoes_ = false;  // the game said WILL ECHO (and no WONT since)

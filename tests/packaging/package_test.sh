@@ -22,7 +22,7 @@ deb=$scratch/package/vesk_${version}_$(dpkg --print-architecture).deb
 
 # The dependencies are the Debian packages of the libraries it links.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6network6 libqt6widgets6 libtelnet2; do
+for library in libc6 libstdc++6 libqt6core6 libqt6network6 libqt6widgets6 zlib1g; do
   [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done

@@ -379,9 +379,17 @@ TEST_F(ProxyServerTest, KeepsEveryCommandInOrderAmongTheReplaysText) {
     return shown.commands.size() == sent.size() && WithoutColourResets(shown.text) == expected;
   }));
   ASSERT_EQ(shown.commands.size(), sent.size());
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    ASSERT_EQ(shown.commands[i], sent[i]) << "command " << i;
-  }
+  // Subnegotiations go out ahead of held-back text; each kind keeps its
+  // order.
+  const auto only = [](const std::vector<std::string>& commands, bool subnegotiations) {
+    std::vector<std::string> kept;
+    for (const std::string& command : commands) {
+      if (command.starts_with("\xFF\xFA") == subnegotiations) kept.push_back(command);
+    }
+    return kept;
+  };
+  EXPECT_EQ(only(shown.commands, false), only(sent, false));
+  EXPECT_EQ(only(shown.commands, true), only(sent, true));
   const std::string text_shown = WithoutColourResets(shown.text);
   const auto differ =
       std::mismatch(text_shown.begin(), text_shown.end(), expected.begin(), expected.end());
@@ -871,6 +879,27 @@ TEST_F(ProxyServerTest, NeverRecordsAPassphraseInTheClear) {
   EXPECT_EQ(slot.DebugText.find("hunter2"), std::string::npos) << slot.DebugText;
   for (const std::string& report : reports_) EXPECT_EQ(report.find("hunter2"), std::string::npos);
   EXPECT_EQ(captured_.find("hunter2"), std::string::npos);
+}
+
+TEST_F(ProxyServerTest, APassphraseTypedBeforeTheClientReadTheEchoBackStaysHidden) {
+  store_.Put("Korvath Communication Parser", "Default", "BufferDumpingEnabled", "1");
+  const auto client = Connect(1);
+  game_.peer(0).Send("> Passphrase: \xFF\xFB\x01");
+  ASSERT_TRUE(WaitFor([&] { return host_->plugin().slot(0).EchoOff; }));
+  // The game gives the echo back before the line the client typed while it
+  // hid its echo has come.
+  game_.peer(0).Send("\xFF\xFC\x01\r\n> ");
+  ASSERT_TRUE(
+      WaitFor([&] { return client->received().find("\xFF\xFC\x01") != std::string::npos; }));
+  ASSERT_FALSE(host_->plugin().slot(0).EchoOff);
+  client->Send("hunter2\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "hunter2\r\n"; }));
+  // Once the client has answered, what it types is in the clear again.
+  client->Send("\xFF\xFE\x01look\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received.ends_with("look\r\n"); }));
+  const SessionSlot& slot = host_->plugin().slot(0);
+  EXPECT_EQ(slot.DebugText.find("hunter2"), std::string::npos) << slot.DebugText;
+  EXPECT_NE(slot.DebugText.find("look"), std::string::npos) << slot.DebugText;
 }
 
 // The host's side of a session without sockets: a relay that only collects.

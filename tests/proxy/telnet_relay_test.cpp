@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -109,19 +110,30 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"GaAfterPrompt", "a line\r\n> " + kGa, "a line\r\n> " + kGa},
         RelayCase{"EorAfterPrompt", "a line\r\n> " + kEor, "a line\r\n> " + kEor},
         RelayCase{"NegotiationBeforeText", kWillGmcp + "a\r\n> ", kWillGmcp + "a\r\n> "},
+        // A subnegotiation is no text: it goes ahead of the text held back.
         RelayCase{"SubnegotiationBetweenLines", "a\r\n" + kGmcp + "b\r\n> ",
-                  "a\r\n" + kGmcp + "b\r\n> "},
+                  kGmcp + "a\r\nb\r\n> "},
         RelayCase{"AfterAGaggedLine", "Ann chats 'hi'\r\n" + kNop + "b\r\n> ", kNop + "b\r\n> "},
-        RelayCase{"BeforeAGaggedLine", "a\r\n" + kMssp + "Ann chats 'hi'\r\n> ",
-                  "a\r\n" + kMssp + "> "},
+        RelayCase{"BeforeAGaggedLine", "a\r\n" + kNop + "Ann chats 'hi'\r\n> ",
+                  "a\r\n" + kNop + "> "},
+        RelayCase{"SubnegotiationBeforeAGaggedLine", "a\r\n" + kMssp + "Ann chats 'hi'\r\n> ",
+                  kMssp + "a\r\n> "},
         RelayCase{"AroundADroppedPrompt", "Ann chats 'hi'\r\n" + kNop + "> " + kGa, kNop + kGa},
         RelayCase{"InsideHeldBackText", "partial" + kNop + " line\r\n> ",
                   "partial" + kNop + " line\r\n> "},
-        RelayCase{"BetweenLinesEndedByLf", "a\n" + kGmcp + "b\nc\n> ",
-                  "a\r\n" + kGmcp + "b\r\nc\r\n> "},
+        RelayCase{"BetweenLinesEndedByLf", "a\n" + kNop + "b\nc\n> ",
+                  "a\r\n" + kNop + "b\r\nc\r\n> "},
         RelayCase{"DoubledIacIsText", "caf\xFF\xFF\r\n> ", "caf\xFF\xFF\r\n> "},
         RelayCase{"EchoOnceInPlace", "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> ",
                   "Passphrase: " + kWillEcho + "\r\n" + kWontEcho + "\r\n> "},
+        RelayCase{"EchoAroundGaAndAPrompt",
+                  "a\r\nBb> " + kGa + kWillEcho + " " + kWontEcho + "\n\nb\r\n> ",
+                  "a\r\nBb> " + kGa + kWillEcho + " " + kWontEcho + "\r\n\r\nb\r\n> "},
+        RelayCase{"EchoGivenBackThenHiddenAgain",
+                  "a\r\n" + kWontEcho + "Passphrase: " + kWillEcho + "\r\n> ",
+                  "a\r\n" + kWontEcho + "Passphrase: " + kWillEcho + "\r\n> "},
+        RelayCase{"EchoInsideHeldBackText", "partial" + kWillEcho + " line\r\n> ",
+                  "partial" + kWillEcho + " line\r\n> "},
         RelayCase{"EchoAroundAGaggedLine",
                   kWillEcho + "\r\nAnn chats 'hi'\r\n" + kWontEcho + "\r\n> ",
                   kWillEcho + "\r\n" + kWontEcho + "\r\n> "}),
@@ -138,13 +150,29 @@ TEST(TelnetRelayFilterTest, SeesDoubledIacAsOneCharacterAndNoSubnegotiation) {
   EXPECT_EQ(relay.client_output(), kGmcp + "Ann chats 'hi'\r\nx\xFF\xFFy");
 }
 
-TEST(TelnetRelayFilterTest, ASubnegotiationTooLongForLibtelnetIsDroppedWhole) {
+TEST(TelnetRelayFilterTest, ALargeSubnegotiationPassesByteForByte) {
   PluginBehind plugin;
   TelnetRelay relay(plugin);
   relay.FromServer("> ");
-  const std::string huge = "\xFF\xFA\xC9" + std::string(20000, 'x') + "\xFF\xFF\xFF\xF0";
-  relay.FromServer("a\r\n" + huge + kGmcp + "b\r\n> ");
-  EXPECT_EQ(relay.client_output(), "> a\r\n" + kGmcp + "b\r\n> ");
+  // A 20 KB inventory, an escaped IAC in it.
+  const std::string large = "\xFF\xFA\xC9" + std::string(20000, 'x') + "\xFF\xFF\xFF\xF0";
+  relay.FromServer("a\r\n" + large + "b\r\n> ");
+  EXPECT_EQ(relay.client_output(), "> " + large + "a\r\nb\r\n> ");
+  EXPECT_TRUE(plugin.warnings.empty());
+}
+
+TEST(TelnetRelayFilterTest, ASubnegotiationOverTheBoundIsDroppedWholeAndSaid) {
+  PluginBehind plugin;
+  TelnetRelay relay(plugin);
+  relay.FromServer("> ");
+  relay.client_output().clear();
+  relay.FromServer("\xFF\xFA\xC9");
+  const std::string block(std::size_t{1} << 16, 'x');
+  for (std::size_t sent = 0; sent <= kMaxSubnegotiation; sent += block.size()) {
+    relay.FromServer(block);
+  }
+  relay.FromServer("\xFF\xF0" + kGmcp + "b\r\n> ");
+  EXPECT_EQ(relay.client_output(), kGmcp + "b\r\n> ");
   EXPECT_EQ(plugin.warnings.size(), 1U);
 }
 
@@ -202,7 +230,9 @@ class TypedLines : public TelnetRelay::Host {
   void FilterGameText(std::string& /*text*/) override {}
   std::string_view HeldBackText() override { return {}; }
   void TypedLine(const std::string& line) override { lines.push_back(line); }
+  void Warn(const std::string& message) override { warnings.push_back(message); }
   std::vector<std::string> lines;
+  std::vector<std::string> warnings;
 };
 
 TEST(TelnetRelayClientTest, EndsLinesAtCrLfLfAndCrNul) {
@@ -213,6 +243,35 @@ TEST(TelnetRelayClientTest, EndsLinesAtCrLfLfAndCrNul) {
   relay.FromClient(std::string("\0", 1) + "\r\n");
   EXPECT_EQ(host.lines, (std::vector<std::string>{"look", "say hi", "score", ""}));
   EXPECT_EQ(relay.server_output(), "");
+}
+
+// A host whose clock the test moves.
+class ClockedLines : public TypedLines {
+ public:
+  std::chrono::steady_clock::time_point Now() override { return now; }
+  std::chrono::steady_clock::time_point now{};
+};
+
+TEST(TelnetRelayEchoTest, ATypedLineCountsAsHiddenUntilTheClientHasItsEchoBack) {
+  ClockedLines host;
+  TelnetRelay relay(host);
+  EXPECT_FALSE(relay.TypingHidden());
+  relay.FromServer("Passphrase: " + kWillEcho);
+  EXPECT_TRUE(relay.TypingHidden());
+  // The game gives the echo back; the client may still hide what it types
+  // until it has read that and answered.
+  relay.FromServer(kWontEcho + "\r\n> ");
+  host.now += std::chrono::milliseconds(500);
+  EXPECT_TRUE(relay.TypingHidden());
+  relay.FromClient("\xFF\xFE\x01");  // DONT ECHO: the client echoes again
+  EXPECT_FALSE(relay.TypingHidden());
+
+  // A client that does not answer: a grace after the WONT ECHO went out.
+  relay.FromServer("Passphrase: " + kWillEcho + kWontEcho);
+  host.now += TelnetRelay::kEchoGrace - std::chrono::milliseconds(1);
+  EXPECT_TRUE(relay.TypingHidden());
+  host.now += std::chrono::milliseconds(1);
+  EXPECT_FALSE(relay.TypingHidden());
 }
 
 struct OwnLineCase {
@@ -320,6 +379,30 @@ TEST(TelnetRelayClientTest, TypedIacIsTextAndGoesOutDoubled) {
   EXPECT_EQ(relay.server_output(), "caf\xFF\xFF\r\n");
 }
 
+TEST(TelnetRelayClientTest, ARawIacThatStartsNoCommandIsTextInItsPlace) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  // 0xFF then a letter, and 0xFF at the end of the line: no telnet commands.
+  relay.FromClient("caf\xFF\xE9 ok\r\nsay \xFF");
+  relay.FromClient("\r\n");
+  ASSERT_EQ(host.lines, (std::vector<std::string>{"caf\xFF\xE9 ok", "say \xFF"}));
+  EXPECT_EQ(relay.server_output(), "");
+  for (const std::string& line : host.lines) relay.SendLineToServer(line);
+  EXPECT_EQ(relay.server_output(), "caf\xFF\xFF\xE9 ok\r\nsay \xFF\xFF\r\n");
+}
+
+TEST(TelnetRelayClientTest, AStartOfCompressionFromTheClientIsDroppedAndSaid) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  // The client was never offered compression; what follows is plain.
+  relay.FromClient("look\r\n" + kStartCompress + "say hi\r\n");
+  relay.FromClient("score\r\n");
+  EXPECT_EQ(host.lines, (std::vector<std::string>{"look", "say hi", "score"}));
+  EXPECT_EQ(relay.server_output(), "");
+  ASSERT_EQ(host.warnings.size(), 1U);
+  EXPECT_NE(host.warnings[0].find("compression"), std::string::npos) << host.warnings[0];
+}
+
 TEST(TelnetRelayClientTest, CutsAnEndlessLineAndSaysSo) {
   TypedLines host;
   TelnetRelay relay(host);
@@ -362,6 +445,11 @@ TEST(TelnetRelayGeneratedTest, EveryCommandOnceInOrderAndTheFiltersText) {
                                        "* HP:Healthy > "};
   static const char* const kEnds[] = {"\r\n", "\r\n", "\n"};
   const std::vector<std::string> kCommands = {kGa, kNop, kWillGmcp, kGmcp, kMssp, kEor};
+  // Subnegotiations go out at once, ahead of text held back; the rest wait
+  // for the text in front of them.
+  const auto is_subnegotiation = [](const std::string& command) {
+    return command.starts_with("\xFF\xFA");
+  };
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     TestRandom random(seed);
     std::string game = "> ";
@@ -406,20 +494,41 @@ TEST(TelnetRelayGeneratedTest, EveryCommandOnceInOrderAndTheFiltersText) {
       }
       if (!found) text += client[at++];
     }
-    EXPECT_EQ(got, sent) << "seed " << seed;
+    // Each kind in order, and every command once.
+    const auto only = [&](const std::vector<std::string>& commands, bool subnegotiations) {
+      std::vector<std::string> kept;
+      for (const std::string& command : commands) {
+        if (is_subnegotiation(command) == subnegotiations) kept.push_back(command);
+      }
+      return kept;
+    };
+    EXPECT_EQ(only(got, false), only(sent, false)) << "seed " << seed;
+    EXPECT_EQ(only(got, true), only(sent, true)) << "seed " << seed;
 
     // A command comes after all that the filter had shown of the text in
-    // front of it.
+    // front of it; a subnegotiation never after text that followed it.
     PluginBehind reference;
     std::string expected;
+    std::vector<std::size_t> shown_before;
     for (std::size_t piece = 0; piece < text_pieces.size(); ++piece) {
       std::string shown = text_pieces[piece];
       if (!shown.empty()) reference.FilterGameText(shown);
       expected += shown;
-      if (piece < got.size()) {
-        EXPECT_GE(text_before[piece], WithoutColourResets(expected).size())
-            << "seed " << seed << ", command " << piece;
-      }
+      shown_before.push_back(WithoutColourResets(expected).size());
+    }
+    std::vector<std::size_t> got_before[2];
+    std::vector<std::size_t> sent_before[2];
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      got_before[is_subnegotiation(got[i]) ? 1 : 0].push_back(text_before[i]);
+    }
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      sent_before[is_subnegotiation(sent[i]) ? 1 : 0].push_back(shown_before[i]);
+    }
+    for (std::size_t i = 0; i < got_before[0].size() && i < sent_before[0].size(); ++i) {
+      EXPECT_GE(got_before[0][i], sent_before[0][i]) << "seed " << seed << ", command " << i;
+    }
+    for (std::size_t i = 0; i < got_before[1].size() && i < sent_before[1].size(); ++i) {
+      EXPECT_LE(got_before[1][i], sent_before[1][i]) << "seed " << seed << ", subnegotiation " << i;
     }
     EXPECT_EQ(WithoutColourResets(text), WithoutColourResets(expected)) << "seed " << seed;
   }
