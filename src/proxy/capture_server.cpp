@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "proxy/accept_retry.h"
 #include "proxy/tcp_listen.h"
 
 namespace vesk {
@@ -32,6 +33,7 @@ std::string PeerName(const QTcpSocket& socket) {
 CaptureServer::CaptureServer(std::function<void(const std::string&)> note)
     : note_(note ? std::move(note) : NoteToStandardError) {
   QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+  RetryFailedAccepts(server_, [this](const std::string& line) { note_(line); });
 }
 
 CaptureServer::~CaptureServer() {
@@ -49,6 +51,19 @@ bool CaptureServer::Listen(const ListenAddress& address, QString* error) {
 void CaptureServer::Accept() {
   while (QTcpSocket* viewer = server_.nextPendingConnection()) {
     viewer->setReadBufferSize(kViewerReadBuffer);
+    if (viewers_.size() >= kMaxViewers) {
+      // Told once for a run of them, so that a flood of viewers does not
+      // flood the console too.
+      if (refused_++ == 0) {
+        note_("viewer " + PeerName(*viewer) + " refused: " + std::to_string(kMaxViewers) +
+              " viewers are connected, the most it takes");
+      }
+      SendLastLine(viewer, "vesk: the capture window has " + std::to_string(kMaxViewers) +
+                               " viewers already; try again later\r\n");
+      continue;
+    }
+    if (refused_ > 1) note_(std::to_string(refused_) + " viewers in all were refused");
+    refused_ = 0;
     viewer->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kViewerSendBuffer);
     QObject::connect(viewer, &QTcpSocket::readyRead, viewer,
                      [viewer] { viewer->skip(viewer->bytesAvailable()); });
@@ -69,8 +84,12 @@ void CaptureServer::Drop(QTcpSocket* viewer) {
         std::to_string(kViewerBacklogBytes) + " bytes were waiting for it");
   viewers_.erase(std::remove(viewers_.begin(), viewers_.end(), viewer), viewers_.end());
   QObject::disconnect(viewer, &QTcpSocket::disconnected, nullptr, nullptr);
+  SendLastLine(viewer, kDroppedLine);
+}
+
+void CaptureServer::SendLastLine(QTcpSocket* viewer, std::string_view line) {
   QObject::connect(viewer, &QTcpSocket::disconnected, viewer, &QObject::deleteLater);
-  viewer->write(kDroppedLine, sizeof kDroppedLine - 1);
+  viewer->write(line.data(), static_cast<qint64>(line.size()));
   viewer->disconnectFromHost();
   if (viewer->state() != QAbstractSocket::UnconnectedState) {
     QTimer::singleShot(kDropGraceMs, viewer, [viewer] {

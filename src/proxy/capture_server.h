@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "proxy/listen_address.h"
@@ -23,9 +24,13 @@ class CaptureServer {
   // A viewer with more than this waiting to be sent to it is dropped, so that
   // one that reads nothing costs bounded memory and never holds up the game.
   static constexpr std::size_t kViewerBacklogBytes = std::size_t{256} * 1024;
+  // The most viewers at once; the next is told so and closed, so that
+  // viewers cannot take every descriptor (or the memory of their backlogs).
+  static constexpr std::size_t kMaxViewers = 64;
 
-  // `note` receives one line (without line end) about each dropped viewer;
-  // by default it goes to standard error.
+  // `note` receives one line (without line end) about each dropped viewer,
+  // the first refused of a run of them, and failed accepts; by default it
+  // goes to standard error.
   explicit CaptureServer(std::function<void(const std::string&)> note = {});
   CaptureServer(const CaptureServer&) = delete;
   CaptureServer& operator=(const CaptureServer&) = delete;
@@ -45,6 +50,8 @@ class CaptureServer {
   void Accept();
   void Forget(QTcpSocket* viewer);
   void Drop(QTcpSocket* viewer);
+  // Sends `line` and closes, after a grace at most.
+  static void SendLastLine(QTcpSocket* viewer, std::string_view line);
   // The part of what was shown that a new viewer gets: at most kRecentBytes,
   // from the start of a line where one starts within them.
   std::string_view Recent() const;
@@ -56,6 +63,7 @@ class CaptureServer {
   // the recent text, so that each byte is moved a bounded number of times.
   std::string shown_;
   bool shown_starts_line_ = true;
+  std::size_t refused_ = 0;  // since a viewer was last taken
 };
 
 }  // namespace vesk

@@ -14,6 +14,7 @@
 #include "plugin/plugin_constants.h"
 #include "proxy/capture_feed.h"
 #include "proxy/capture_server.h"
+#include "proxy/descriptor_limit.h"
 #include "proxy/file_dump_writer.h"
 #include "proxy/proxy_host.h"
 #include "proxy/proxy_options.h"
@@ -56,6 +57,11 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
                     std::ostream& err) {
   // A display's user interface makes the application object itself, with
   // widgets; without one, a plain one runs the event loop.
+  // Each session holds two descriptors and each viewer one: as many as the
+  // system lets this process have.
+  std::string limit_error;
+  RaiseDescriptorLimit(&limit_error);
+  if (!limit_error.empty()) err << "vesk proxy: warning: " << limit_error << "\n";
   const std::filesystem::path settings_file = ResolveSettingsFile(options.settings_file);
   const bool display = DisplayAvailable();
   std::unique_ptr<UserInterface> user_interface = MakeUserInterface(err, settings_file);

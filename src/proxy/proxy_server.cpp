@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "proxy/accept_retry.h"
 #include "proxy/mxp_offer.h"
 #include "proxy/reconnect_pause.h"
 #include "proxy/tcp_listen.h"
@@ -123,6 +124,7 @@ ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(
     Accept();
     servicing_ = false;
   });
+  RetryFailedAccepts(listener_, [this](const std::string& line) { host_.Report(line); });
   host_.SetIdleCallback([this] {
     if (pump_wanted_) {
       pump_wanted_ = false;
@@ -195,6 +197,14 @@ void ProxyServer::OnActivity(Connection& connection) {
 
 void ProxyServer::Accept() {
   while (QTcpSocket* client = listener_.nextPendingConnection()) {
+    if (connections_.size() >= max_connections_) {
+      Refuse(*client);
+      continue;
+    }
+    if (refused_ > 1 && console_) {
+      console_(std::to_string(refused_) + " clients in all were refused");
+    }
+    refused_ = 0;
     auto connection = std::make_unique<Connection>(*this, host_);
     connection->client = client;
     client->setReadBufferSize(kReadChunk);
@@ -304,6 +314,24 @@ void ProxyServer::EndWaiting(Connection& connection) {
   QTimer::singleShot(kCloseGraceMs, connection.client, &QAbstractSocket::abort);
   if (connection.game != nullptr) connection.game->abort();
   connection.stage = Connection::Stage::Closed;
+}
+
+void ProxyServer::Refuse(QTcpSocket& client) {
+  const std::string full = std::to_string(max_connections_) + " clients are connected";
+  // Told once for a run of them, so that a flood does not flood the console.
+  if (refused_++ == 0 && console_) {
+    console_("client " + PeerAddress(client) + " refused: " + full + ", the most this proxy takes");
+  }
+  const std::string line = "vesk proxy: " + full + ", the most it takes; try again later\r\n";
+  connect(&client, &QAbstractSocket::disconnected, &client, &QObject::deleteLater);
+  client.write(line.data(), static_cast<qint64>(line.size()));
+  client.disconnectFromHost();
+  if (client.state() != QAbstractSocket::UnconnectedState) {
+    QTimer::singleShot(kCloseGraceMs, &client, [&client] {
+      client.abort();
+      client.deleteLater();
+    });
+  }
 }
 
 void ProxyServer::Service(Connection& connection) {

@@ -64,6 +64,10 @@ class ProxyServer final : public QObject {
   // for the game's open line goes out after it (the line is a prompt that
   // waits for the player, not a line arriving in pieces).
   void SetOpenLineWait(int milliseconds) { open_line_wait_ms_ = milliseconds; }
+  // The most connections at once (kMaxConnections unless set); a client
+  // beyond them is told so in one line and closed.
+  void SetMaxConnections(std::size_t count) { max_connections_ = count; }
+  static constexpr std::size_t kMaxConnections = 1000;
   // Receives one line (without line end) for each client that connects or
   // leaves and for each game connection made, refused or closed, each line
   // naming its session; nothing is said without one.
@@ -86,6 +90,8 @@ class ProxyServer final : public QObject {
   void Shutdown();
   // Whether every connection has been closed and let go.
   bool idle() const { return connections_.empty(); }
+  // Connections not yet let go, those that count towards the most at once.
+  std::size_t connection_count() const { return connections_.size(); }
   // The most that waits to be sent to any one client: what a client that
   // does not read costs the proxy.
   qint64 largest_unsent_to_client() const;
@@ -103,6 +109,7 @@ class ProxyServer final : public QObject {
   void WaitForGame(Connection& connection, const std::string& why);
   void WaitingLine(Connection& connection, const std::string& line);
   void EndWaiting(Connection& connection);
+  void Refuse(QTcpSocket& client);
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);
   bool MxpSettled(Connection& connection);
@@ -122,6 +129,8 @@ class ProxyServer final : public QObject {
   int mxp_answer_wait_ms_ = 1000;
   bool reconnect_ = false;
   int open_line_wait_ms_ = 1000;
+  std::size_t max_connections_ = kMaxConnections;
+  std::size_t refused_ = 0;  // since a client was last taken
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;
   bool shutting_down_ = false;

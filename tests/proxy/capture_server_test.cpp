@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <memory>
+#include <vector>
 
 #include "loopback_client.h"
 
@@ -133,6 +135,34 @@ TEST_F(CaptureServerTest, ViewerThatReadsNothingIsDroppedWhileOthersGoOn) {
   const std::string before = silent_got.substr(0, silent_got.size() - last_line.size());
   EXPECT_TRUE(sent.compare(0, before.size(), before) == 0);
   EXPECT_LE(before.size(), CaptureServer::kViewerBacklogBytes + 4 * 1024 * 1024);
+}
+
+TEST_F(CaptureServerTest, ViewersBeyondTheMostAreToldAndClosed) {
+  std::vector<std::unique_ptr<LoopbackClient>> viewers;
+  for (std::size_t i = 0; i < CaptureServer::kMaxViewers; ++i) {
+    viewers.push_back(std::make_unique<LoopbackClient>(server_.serverPort()));
+  }
+  ASSERT_TRUE(WaitViewers(CaptureServer::kMaxViewers));
+  const std::string told = "vesk: the capture window has 64 viewers already; try again later\r\n";
+  for (int i = 0; i < 3; ++i) {
+    LoopbackClient extra(server_.serverPort());
+    ASSERT_TRUE(extra.WaitClosed());
+    EXPECT_EQ(extra.received(), told);
+  }
+  EXPECT_EQ(server_.viewer_count(), CaptureServer::kMaxViewers);
+  // One note for the run of them, and their number once a viewer is taken.
+  ASSERT_EQ(notes_.size(), 1U);
+  EXPECT_TRUE(notes_[0].starts_with("viewer 127.0.0.1:")) << notes_[0];
+  EXPECT_TRUE(notes_[0].ends_with(" refused: 64 viewers are connected, the most it takes"))
+      << notes_[0];
+  viewers.front()->Close();
+  ASSERT_TRUE(WaitViewers(CaptureServer::kMaxViewers - 1));
+  LoopbackClient next(server_.serverPort());
+  ASSERT_TRUE(WaitViewers(CaptureServer::kMaxViewers));
+  server_.Broadcast("seen\r\n");
+  EXPECT_TRUE(next.WaitReceived(6));
+  EXPECT_EQ(next.received(), "seen\r\n");
+  EXPECT_EQ(notes_.back(), "3 viewers in all were refused");
 }
 
 TEST_F(CaptureServerTest, ListeningOnAPortInUseSaysWhere) {

@@ -1,6 +1,7 @@
 // "vesk proxy" as the program it is: its start line, its clean end on
 // SIGTERM and SIGINT, and its exit status 2 for what stops it from starting.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +22,23 @@ namespace vesk {
 namespace {
 
 using testing::LoopbackClient;
+using testing::SilentClient;
 using testing::WaitFor;
 
 class ProxyProcess {
  public:
   // The proxy's default configuration file holds `config`; there is none
-  // when that is empty (and never the user's own).
-  explicit ProxyProcess(const QStringList& arguments, const QByteArray& config = {}) {
+  // when that is empty (and never the user's own). With `descriptors`, the
+  // process may have no more open descriptors than that (soft and hard
+  // limit alike).
+  explicit ProxyProcess(const QStringList& arguments, const QByteArray& config = {},
+                        rlim_t descriptors = 0) {
+    if (descriptors != 0) {
+      process_.setChildProcessModifier([descriptors] {
+        const rlimit limit{descriptors, descriptors};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+      });
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home_.path());
     if (!config.isEmpty()) {
@@ -76,6 +88,14 @@ class ProxyProcess {
     if (!WaitFor([&] { return process_.state() == QProcess::NotRunning; })) return -1;
     err_ += process_.readAllStandardError();
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+
+  // Waits until standard error holds `text`.
+  bool WaitSaid(const std::string& text) {
+    return WaitFor([&] {
+      err_ += process_.readAllStandardError();
+      return err_.contains(QByteArray::fromStdString(text));
+    });
   }
 
   void Signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
@@ -149,6 +169,46 @@ TEST(ProxyCommandTest, AnUnresolvableGameIsOneMessageAndExitTwo) {
   EXPECT_TRUE(said.starts_with("vesk proxy: cannot resolve the game's host \"nowhere.invalid\""))
       << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(ProxyCommandTest, ServesANewClientAfterRunningOutOfDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime in the proxy needs descriptors of its own (a
+  // pipe for the first check of each virtual call's type), which this test
+  // takes away.
+  GTEST_SKIP() << "needs a proxy that can run out of descriptors";
+#endif
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QTcpServer game;
+  ASSERT_TRUE(game.listen(QHostAddress::LocalHost, 0));
+  std::vector<QTcpSocket*> peers;
+  QObject::connect(&game, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* peer = game.nextPendingConnection()) peers.push_back(peer);
+  });
+  ProxyProcess proxy(
+      {QStringLiteral("127.0.0.1:%1").arg(game.serverPort()), QStringLiteral("--listen"),
+       QStringLiteral("127.0.0.1:0"), QStringLiteral("--settings"),
+       folder.filePath(QStringLiteral("vesk.ini")), QStringLiteral("--log-dir"), folder.path()},
+      {}, 64);
+  quint16 play = 0;
+  quint16 capture = 0;
+  ASSERT_TRUE(proxy.WaitStarted(&play, &capture)) << proxy.err();
+
+  // A burst of viewers and players takes every descriptor the proxy may have,
+  // and more connections wait for it; fewer than a listen backlog, so that no
+  // connect here waits.
+  std::vector<std::unique_ptr<SilentClient>> burst;
+  for (int i = 0; i < 70; ++i) burst.push_back(std::make_unique<SilentClient>(capture));
+  for (int i = 0; i < 10; ++i) burst.push_back(std::make_unique<SilentClient>(play));
+  ASSERT_TRUE(proxy.WaitSaid("cannot accept a connection")) << proxy.err();
+  burst.clear();
+
+  // Once they are gone, a new player is served, and its game connected.
+  LoopbackClient client(play);
+  EXPECT_TRUE(WaitFor([&] { return client.received().find("version 1.3.1") != std::string::npos; }))
+      << proxy.err();
+  EXPECT_TRUE(proxy.WaitSaid("accepting connections again")) << proxy.err();
 }
 
 class ProxyCommandRunTest : public ::testing::TestWithParam<int> {};

@@ -424,6 +424,33 @@ TEST_F(ProxyServerTest, FiftySessionsAndAFiftyFirst) {
   EXPECT_EQ(extra->received().substr(before), "> filtered\r\n> ");
 }
 
+TEST_F(ProxyServerTest, ClientsBeyondTheMostAreToldInOneLineAndClosed) {
+  server_->SetMaxConnections(2);
+  const auto one = Connect(1);
+  const auto two = Connect(2);
+  for (int i = 0; i < 2; ++i) {
+    LoopbackClient extra(server_->serverPort());
+    ASSERT_TRUE(extra.WaitClosed());
+    EXPECT_EQ(extra.received(),
+              "vesk proxy: 2 clients are connected, the most it takes; try again later\r\n");
+  }
+  EXPECT_EQ(game_.peer_count(), 2U);
+  EXPECT_EQ(host_->session_count(), 2U);
+  // One console line for the run of them, their number once one is taken.
+  const auto refusals = [&] {
+    return std::count_if(console_.begin(), console_.end(), [](const std::string& line) {
+      return line.find(" refused: ") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(refusals(), 1);
+  two->Close();
+  ASSERT_TRUE(WaitFor([&] { return server_->connection_count() == 1; }));
+  const auto three = Connect(3);
+  EXPECT_EQ(refusals(), 1);
+  EXPECT_NE(std::find(console_.begin(), console_.end(), "2 clients in all were refused"),
+            console_.end());
+}
+
 TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
   quint16 closed_port = 0;
   {
