@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QString>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -67,13 +68,28 @@ std::optional<bool> ReadSwitch(const std::string& value) {
   return std::nullopt;
 }
 
+// The most a pause may be: a minute.
+constexpr int kMaxPauseMs = 60000;
+
+int ParsePause(const std::string& option, const std::string& text) {
+  int value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, problem] = std::from_chars(text.data(), end, value);
+  if (text.empty() || problem != std::errc() || stop != end || value < 1 || value > kMaxPauseMs) {
+    throw UsageError(option + " " + text + ": expected milliseconds, a whole number from 1 to " +
+                     std::to_string(kMaxPauseMs));
+  }
+  return value;
+}
+
 }  // namespace
 
 std::string ProxyUsage() {
   return "usage: vesk proxy HOST:PORT [--listen ADDR:PORT] [--capture-listen ADDR:PORT]\n"
          "                  [--web-listen ADDR:PORT|off] [--profile NAME] [--settings FILE]\n"
          "                  [--command-char C] [--separator C] [--tls] [--tls-insecure]\n"
-         "                  [--log-dir DIR] [--quiet] [--reconnect]\n"
+         "                  [--log-dir DIR] [--quiet] [--reconnect] [--pause MS]\n"
+         "                  [--long-pause MS]\n"
          "       vesk proxy [--config FILE] [--game NAME] [HOST:PORT] [OPTIONS]\n"
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
@@ -99,6 +115,11 @@ std::string ProxyUsage() {
          "  --reconnect         when the game closes or drops the connection, keep the\n"
          "                      client and connect again after 1, 2, 4 ... 60 s;\n"
          "                      #reconnect tries at once, #disconnect stops\n"
+         "  --pause MS          after the game has sent nothing for MS milliseconds,\n"
+         "                      the complete lines that the filter holds back are\n"
+         "                      shown (or gagged) (default 150)\n"
+         "  --long-pause MS     after MS milliseconds, an unfinished line too\n"
+         "                      (default 1000; not below --pause)\n"
          "  --config FILE       the configuration file (default: $XDG_CONFIG_HOME/vesk/\n"
          "                      proxy.ini, when it exists): a [NAME] section per game,\n"
          "                      whose keys are the options above without their \"--\"\n"
@@ -157,6 +178,12 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
       {"--quiet", OptionKind::Flag, [&](const std::string& /*value*/) { options.quiet = true; }},
       {"--reconnect", OptionKind::Flag,
        [&](const std::string& /*value*/) { options.reconnect = true; }},
+      {"--pause", OptionKind::Value,
+       [&](const std::string& value) { options.pause_ms = ParsePause("--pause", value); }},
+      {"--long-pause", OptionKind::Value,
+       [&](const std::string& value) {
+         options.long_pause_ms = ParsePause("--long-pause", value);
+       }},
   };
   // Every option above is also a key of the configuration file.
   const std::size_t file_keys = table.size();
@@ -249,6 +276,11 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
     throw UsageError(options.config_file ? "the game's address HOST:PORT is missing, and " +
                                                options.config_file->string() + " has no game key"
                                          : "the game's address HOST:PORT is missing");
+  }
+  if (options.long_pause_ms < options.pause_ms) {
+    throw UsageError("--long-pause (" + std::to_string(options.long_pause_ms) +
+                     ") must not be shorter than --pause (" + std::to_string(options.pause_ms) +
+                     ")");
   }
   if (!capture_given) {
     if (options.listen.port == 65535) {

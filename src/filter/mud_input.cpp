@@ -75,7 +75,7 @@ void VeskPlugin::IzMUDPlugin_ReleaseHeldBackText(std::int32_t H, ReleaseKind Kin
   }
   std::string& captured = filter_.buffers.captured;
   try {
-    LineFilter filter(session, captured, filter_.buffers.plain, time_stamp_);
+    LineFilter filter(session, captured, filter_.buffers.plain, time_stamp_, capture_observer_);
     ReleaseHeldBackText(Kind, session.HeldBackText, filter, session, output);
     // The text left is cut afresh by the next chunk.
     filter_.held_back_lines_of(index).clear();

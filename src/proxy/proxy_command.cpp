@@ -126,6 +126,7 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   ProxyServer server(host, GameServer{QString::fromStdString(options.game.host), options.game.port,
                                       options.tls, options.verify_certificate});
   server.SetReconnect(options.reconnect);
+  server.SetReleasePauses(options.pause_ms, options.long_pause_ms);
   if (!options.quiet) {
     server.SetConsole([&err](const std::string& line) { err << "vesk proxy: " << line << "\n"; });
   }

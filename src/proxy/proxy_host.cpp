@@ -197,6 +197,11 @@ void ProxyHost::GameText(std::int32_t handle, std::string& text) {
   if (recorder_) recorder_->Discard();
 }
 
+void ProxyHost::ReleaseGameText(std::int32_t handle, ReleaseKind kind, std::string& text) {
+  Event(handle, "ReleaseHeldBackText",
+        [&] { plugin_->IzMUDPlugin_ReleaseHeldBackText(handle, kind, text); });
+}
+
 void ProxyHost::TypedLine(std::int32_t handle, const std::string& line, bool hidden) {
   Event(handle, "UserInput", [&] {
     std::string typed = line;

@@ -20,6 +20,7 @@
 #include "host/command_definitions.h"
 #include "plugin/dump_file_writer.h"
 #include "plugin/host_services.h"
+#include "plugin/release_kind.h"
 #include "plugin/user_interface.h"
 #include "proxy/captured_line.h"
 #include "proxy/telnet_relay.h"
@@ -79,6 +80,9 @@ class ProxyHost {
                            const std::string& game_host, std::int32_t game_port);
   void Connected(std::int32_t handle);
   void GameText(std::int32_t handle, std::string& text);
+  // The game's text paused or ended as `kind` says: what the plugin lets go
+  // of what it held back is left in `text`.
+  void ReleaseGameText(std::int32_t handle, ReleaseKind kind, std::string& text);
   // A typed line: after the plugin's UserInput, a line addressed to the
   // plugin (the command character and one of its command words, or one of
   // the session's aliases) runs through the host's command path, separator

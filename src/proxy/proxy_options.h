@@ -31,6 +31,10 @@ struct ProxyOptions {
   std::filesystem::path log_dir = ".";  // the window logs and the dump file
   bool quiet = false;                   // no console line per connection
   bool reconnect = false;               // keep the client while the game is away
+  // How long the game sends nothing before the filter lets go of complete
+  // lines it holds back, and of an unfinished line.
+  int pause_ms = 150;
+  int long_pause_ms = 1000;
   bool help = false;
   // The configuration file read, and its game ("" for a file without one).
   std::optional<std::filesystem::path> config_file;

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "proxy/accept_retry.h"
@@ -80,6 +81,9 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   Connection& operator=(const Connection&) = delete;
 
   void FilterGameText(std::string& text) override { host.GameText(handle, text); }
+  void ReleaseGameText(ReleaseKind kind, std::string& text) override {
+    host.ReleaseGameText(handle, kind, text);
+  }
   std::string_view HeldBackText() override { return host.HeldBackText(handle); }
   void TypedLine(const std::string& line) override {
     if (stage == Stage::Waiting) {
@@ -111,6 +115,11 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   QTimer retry;
   int attempts = 0;             // since the game was last connected
   bool game_connected = false;  // OnConnect came, OnDisconnect not yet
+  // The game's pauses, timed from its last text while something is held
+  // back; a pause that has passed is due until the session is serviced.
+  QTimer pause;
+  QTimer long_pause;
+  std::optional<ReleaseKind> release_due;
 };
 
 ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(std::move(game)) {
@@ -217,6 +226,16 @@ void ProxyServer::Accept() {
     connect(&connection->retry, &QTimer::timeout, this, [this, raw] {
       if (raw->stage == Connection::Stage::Waiting) ConnectGame(*raw);
     });
+    for (QTimer* timer : {&connection->pause, &connection->long_pause}) {
+      timer->setSingleShot(true);
+      const ReleaseKind kind =
+          timer == &connection->pause ? ReleaseKind::kPause : ReleaseKind::kLongPause;
+      connect(timer, &QTimer::timeout, this, [this, raw, kind] {
+        // The long pause includes the short one.
+        if (!raw->release_due || kind == ReleaseKind::kLongPause) raw->release_due = kind;
+        OnActivity(*raw);
+      });
+    }
     // The session is named after the world it plays, as a host names its
     // connection windows.
     const std::string game_host = game_.host.toStdString();
@@ -270,6 +289,10 @@ void ProxyServer::ConnectGame(Connection& connection) {
 }
 
 void ProxyServer::WaitForGame(Connection& connection, const std::string& why) {
+  StopPauses(connection);
+  // The game's last words reach the client before it is told that the game
+  // went.
+  connection.relay.ReleaseHeldText(ReleaseKind::kEnd);
   connection.relay.ServerEnded();
   if (connection.game_connected) {
     connection.game_connected = false;
@@ -439,7 +462,9 @@ void ProxyServer::ServiceOpen(Connection& connection) {
       Close(connection, QString::fromStdString(*connection.relay.failure()), Closer::Proxy);
       return;
     }
+    TimePauses(connection);
   }
+  if (connection.release_due && game.bytesAvailable() == 0) ReleaseAfterPause(connection);
   const auto client_readable = [&] {
     return client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater &&
            client.bytesToWrite() < kHighWater;
@@ -491,7 +516,35 @@ std::string_view ProxyServer::Read(QAbstractSocket& socket, qint64 most) {
   return {read_buffer_.get(), got > 0 ? static_cast<std::size_t>(got) : 0};
 }
 
+void ProxyServer::TimePauses(Connection& connection) {
+  connection.release_due.reset();
+  if (host_.HeldBackText(connection.handle).empty()) {
+    connection.pause.stop();
+    connection.long_pause.stop();
+    return;
+  }
+  connection.pause.start(pause_ms_);
+  connection.long_pause.start(long_pause_ms_);
+}
+
+void ProxyServer::ReleaseAfterPause(Connection& connection) {
+  const ReleaseKind kind = *connection.release_due;
+  connection.release_due.reset();
+  connection.relay.ReleaseHeldText(kind);
+  FlushOutput(connection);
+}
+
+void ProxyServer::StopPauses(Connection& connection) {
+  connection.pause.stop();
+  connection.long_pause.stop();
+  connection.release_due.reset();
+}
+
 void ProxyServer::Close(Connection& connection, const QString& reason, Closer closer) {
+  StopPauses(connection);
+  // A game that closes, or a proxy that ends, lets go of the game's last
+  // words before the client's connection closes.
+  if (closer != Closer::Client) connection.relay.ReleaseHeldText(ReleaseKind::kEnd);
   if (!reason.isEmpty()) {
     connection.relay.ShowLineToClient("vesk proxy: " + reason.toStdString());
   }

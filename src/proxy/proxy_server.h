@@ -68,6 +68,13 @@ class ProxyServer final : public QObject {
   // beyond them is told so in one line and closed.
   void SetMaxConnections(std::size_t count) { max_connections_ = count; }
   static constexpr std::size_t kMaxConnections = 1000;
+  // How long the game must send nothing before what the filter holds back
+  // of its complete lines is shown (`pause_ms`), and of an unfinished line
+  // too (`long_pause_ms`, at least `pause_ms`).
+  void SetReleasePauses(int pause_ms, int long_pause_ms) {
+    pause_ms_ = pause_ms;
+    long_pause_ms_ = long_pause_ms;
+  }
   // Receives one line (without line end) for each client that connects or
   // leaves and for each game connection made, refused or closed, each line
   // naming its session; nothing is said without one.
@@ -118,6 +125,11 @@ class ProxyServer final : public QObject {
   void Close(Connection& connection, const QString& reason, Closer closer);
   void FlushOutput(Connection& connection);
   void WatchWaitingMessages(Connection& connection);
+  // After the game's text was read: the pauses are timed from now on while
+  // the filter holds something back.
+  void TimePauses(Connection& connection);
+  void ReleaseAfterPause(Connection& connection);
+  void StopPauses(Connection& connection);
   void Tell(const Connection& connection, const std::string& line) const;
   std::string GameAddress() const;
 
@@ -131,6 +143,8 @@ class ProxyServer final : public QObject {
   int open_line_wait_ms_ = 1000;
   std::size_t max_connections_ = kMaxConnections;
   std::size_t refused_ = 0;  // since a client was last taken
+  int pause_ms_ = 150;
+  int long_pause_ms_ = 1000;
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;
   bool shutting_down_ = false;

@@ -41,9 +41,13 @@ void TelnetRelay::ReadServerPieces() {
       case PieceKind::Text:
         FeedText(piece.bytes);
         break;
+      case PieceKind::PromptEnd:
+        // The game's text before its prompt end is complete.
+        ReleaseHeldText(ReleaseKind::kPromptEnd);
+        QueueCommand(std::move(piece.bytes));
+        break;
       case PieceKind::Echo:
       case PieceKind::Command:
-      case PieceKind::PromptEnd:
         QueueCommand(std::move(piece.bytes));
         break;
       case PieceKind::Subnegotiation:
@@ -59,6 +63,14 @@ void TelnetRelay::ReadServerPieces() {
 }
 
 void TelnetRelay::FromClient(std::string_view bytes) { client_.Receive(bytes); }
+
+void TelnetRelay::ReleaseHeldText(ReleaseKind kind) {
+  if (host_.HeldBackText().empty()) return;
+  std::string text;
+  host_.ReleaseGameText(kind, text);
+  // Nothing new was fed: the commands that wait count what they counted.
+  SendFiltered(text, 0);
+}
 
 namespace {
 
@@ -143,6 +155,10 @@ void TelnetRelay::FeedText(std::string& text) {
   const std::size_t fed =
       commands_.empty() ? 0 : LengthWithLineEndsWritten(WithoutEchoCommands(text, output_scratch_));
   host_.FilterGameText(text);
+  SendFiltered(text, fed);
+}
+
+void TelnetRelay::SendFiltered(std::string& text, std::size_t fed) {
   if (commands_.empty() && to_client_.empty() && !messages_.waiting() &&
       text.find('\xFF') == std::string::npos) {
     // Nothing to put in its place and nothing to escape: the filter's output

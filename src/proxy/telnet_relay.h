@@ -38,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plugin/release_kind.h"
 #include "proxy/command_queue.h"
 #include "proxy/message_gate.h"
 #include "proxy/mxp_offer.h"
@@ -59,6 +60,9 @@ class TelnetRelay {
     virtual void FilterGameText(std::string& text) = 0;
     // What the filter holds back for the next text; empty when nothing.
     virtual std::string_view HeldBackText() = 0;
+    // Lets the filter go of what it holds back, as far as `kind` allows;
+    // leaves what to show in `text`.
+    virtual void ReleaseGameText(ReleaseKind /*kind*/, std::string& /*text*/) {}
     // A line the client typed, without its line end.
     virtual void TypedLine(const std::string& line) = 0;
     // Something the proxy's user should know of the session's telnet.
@@ -85,6 +89,10 @@ class TelnetRelay {
   bool server_pending() const { return server_.pending(); }
   // What arrived from the client, cut anywhere.
   void FromClient(std::string_view bytes);
+  // The game's text has paused or ended as `kind` says: what the filter
+  // held back and can now let go of goes to the client, with the commands
+  // that waited for it. IAC GA and IAC EOR from the game do this themselves.
+  void ReleaseHeldText(ReleaseKind kind);
 
   // A line for the game server (a CR LF is added).
   void SendLineToServer(std::string_view line);
@@ -150,6 +158,9 @@ class TelnetRelay {
   void FeedText(std::string& text);
   void QueueCommand(std::string bytes);
   void SendCommand(std::string_view command);
+  // Sends what the filter gave for text that takes `fed` characters (see
+  // CommandQueue::Release), with the commands and echoes in their places.
+  void SendFiltered(std::string& text, std::size_t fed);
   void AppendClientText(std::string_view text);
   void AppendGameText(std::string_view text);
   void AddTypedText(std::string_view text);

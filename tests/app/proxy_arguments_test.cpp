@@ -26,6 +26,8 @@ TEST(ProxyOptionsTest, DefaultsListenOnThisMachineWithTheCapturePortNext) {
   EXPECT_EQ(options.log_dir, ".");
   EXPECT_FALSE(options.profile);
   EXPECT_FALSE(options.quiet);
+  EXPECT_EQ(options.pause_ms, 150);
+  EXPECT_EQ(options.long_pause_ms, 1000);
 }
 
 struct CaptureCase {
@@ -81,9 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProxyOptionsTest, ReadsEveryOption) {
-  const ProxyOptions options = ParseProxyOptions(
-      {"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/", "--separator",
-       "|", "--tls-insecure", "--log-dir", "logs", "--quiet", "--reconnect"});
+  const ProxyOptions options =
+      ParseProxyOptions({"--profile", "Mage", "g:23", "--settings", "s.ini", "--command-char", "/",
+                         "--separator", "|", "--tls-insecure", "--log-dir", "logs", "--quiet",
+                         "--reconnect", "--pause", "40", "--long-pause=2500"});
   EXPECT_EQ(options.profile, "Mage");
   EXPECT_EQ(options.settings_file, std::filesystem::path("s.ini"));
   EXPECT_EQ(options.command_char, '/');
@@ -93,6 +96,34 @@ TEST(ProxyOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.log_dir, "logs");
   EXPECT_TRUE(options.quiet);
   EXPECT_TRUE(options.reconnect);
+  EXPECT_EQ(options.pause_ms, 40);
+  EXPECT_EQ(options.long_pause_ms, 2500);
+}
+
+struct BadPauseCase {
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+TEST(ProxyOptionsTest, RefusesPausesThatAreNoneOrOutOfOrder) {
+  const BadPauseCase cases[] = {
+      {{"g:1", "--pause", "0"}, "--pause 0: expected milliseconds, a whole number from 1 to 60000"},
+      {{"g:1", "--long-pause", "1.5"},
+       "--long-pause 1.5: expected milliseconds, a whole number from 1 to 60000"},
+      {{"g:1", "--pause", "60001"},
+       "--pause 60001: expected milliseconds, a whole number from 1 to 60000"},
+      {{"g:1", "--pause", "300", "--long-pause", "200"},
+       "--long-pause (200) must not be shorter than --pause (300)"},
+      {{"g:1", "--pause", "2000"}, "--long-pause (1000) must not be shorter than --pause (2000)"},
+  };
+  for (const BadPauseCase& item : cases) {
+    try {
+      ParseProxyOptions(item.arguments);
+      ADD_FAILURE() << item.message;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), item.message);
+    }
+  }
 }
 
 TEST(ProxyOptionsTest, RefusesALastListenPortWithoutCapturePort) {

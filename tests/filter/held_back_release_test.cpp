@@ -163,5 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Lines captured by a release are told to the host's observer too.
+class ChannelsTold final : public CaptureObserver {
+ public:
+  void LineCaptured(std::int32_t /*session_key*/, Channel channel, std::string_view /*stamp*/,
+                    std::string_view line) override {
+    told.push_back(std::string(ChannelName(channel)) + " " + std::string(line));
+  }
+  std::vector<std::string> told;
+};
+
+TEST(ReleaseObserverTest, ToldOfEachLineThatAReleaseCaptures) {
+  PluginHarness harness;
+  harness.Open(1, 1);
+  ChannelsTold observer;
+  harness.plugin->SetCaptureObserver(&observer);
+  harness.Mud(1, "> Ann chats 'y'\r\nBob narrates 'x'");
+  EXPECT_EQ(observer.told, std::vector<std::string>{"Chat Ann chats 'y'"});
+  std::string shown;
+  harness.plugin->IzMUDPlugin_ReleaseHeldBackText(1, ReleaseKind::kEnd, shown);
+  EXPECT_EQ(observer.told,
+            (std::vector<std::string>{"Chat Ann chats 'y'", "Narrate Bob narrates 'x'"}));
+  harness.plugin->SetCaptureObserver(nullptr);
+}
+
 }  // namespace
 }  // namespace vesk

@@ -569,6 +569,21 @@ TEST_F(ProxyServerTest, WithReconnectTheClientStaysWhileTheGameIsAway) {
       2);
 }
 
+TEST_F(ProxyServerTest, WithReconnectTheGamesLastWordsComeBeforeTheNote) {
+  server_->SetReconnect(true);
+  server_->SetReleasePauses(testing::kWaitMs * 6, testing::kWaitMs * 6);
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  game_.peer(0).Send("> Goodbye for now.");
+  ASSERT_TRUE(WaitEnds(*client, "> "));
+  game_.peer(0).socket->disconnectFromHost();
+  const std::string told =
+      "vesk proxy: the game closed the connection; connecting again in 1 s (#reconnect: now, "
+      "#disconnect: stop)\r\n";
+  ASSERT_TRUE(WaitEnds(*client, told));
+  EXPECT_EQ(client->received().substr(welcome), "> Goodbye for now.\r\n" + told);
+}
+
 TEST_F(ProxyServerTest, WithReconnectTheClientTriesNowOrStops) {
   quint16 closed_port = 0;
   {
@@ -646,6 +661,8 @@ void PrintTo(const CloseCase& item, std::ostream* out) { *out << item.name; }
 class ProxyCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ProxyCloseTest, EndsTheSessionAndClosesTheOtherSide) {
+  // No pause lets go of anything here: only the game's marks and its close.
+  server_->SetReleasePauses(testing::kWaitMs * 6, testing::kWaitMs * 6);
   const auto client = Connect(1);
   const std::size_t welcome = client->received().size();
   GameServer::Peer& game = game_.peer(0);
@@ -674,10 +691,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"GameAtOnce", Closer::Game, "", "", ""},
                       CloseCase{"GameAfterAPrompt", Closer::Game, "> a\r\n> " + kGa,
                                 "> a\r\n> " + kGa, "> a\r\n> " + kGa},
-                      // The held-back line is dropped at the disconnect, as the
-                      // plugin does; the command that waited for it still comes.
-                      CloseCase{"GameWithTextHeldBack", Closer::Game, "> a\r\n" + kGa, "> ",
-                                "> " + kGa}),
+                      // The go ahead ends the game's text: the line it held is shown.
+                      CloseCase{"GameWithTextHeldBack", Closer::Game, "> a\r\n" + kGa,
+                                "> a\r\n" + kGa, "> a\r\n" + kGa},
+                      // The game's last words reach the client before it is closed.
+                      CloseCase{"GameWithLastWords", Closer::Game,
+                                "> Ann chats 'bye'\r\n\r\nGoodbye for now.", "> ",
+                                "> \r\nGoodbye for now.\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ProxyEarlyCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<Closer> {};
@@ -1145,6 +1165,47 @@ TEST_F(ProxyServerTest, TellsEachShownLinesSessionChannelAndStamp) {
   EXPECT_TRUE(WaitFor([&] { return recorded.events.size() == 3; }));
   EXPECT_EQ(recorded.events, (std::vector<std::int32_t>{1, 2, -2}));
   host_->SetCapturedLineSink(nullptr);
+}
+
+// What the filter holds back reaches the client when the game pauses, as
+// long as the pause says; a line in two pieces is still judged whole.
+TEST_F(ProxyServerTest, ShowsHeldBackTextWhenTheGamePauses) {
+  server_->SetReleasePauses(50, testing::kWaitMs * 6);
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  GameServer::Peer& game = game_.peer(0);
+  game.Send("> Hello there.\r\n");
+  ASSERT_TRUE(WaitEnds(*client, "> Hello there.\r\n"));
+  game.Send("> Bob narrates 'hel");
+  WaitFor([] { return false; }, 300);  // longer than the pause, not the long one
+  game.Send("lo'\r\nroom\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "room\r\n> "));
+  EXPECT_EQ(client->received().substr(welcome), "> Hello there.\r\n> room\r\n> ");
+  EXPECT_TRUE(captured_.ends_with("Bob narrates 'hello'\r\n")) << captured_;
+}
+
+TEST_F(ProxyServerTest, ShowsAnUnfinishedLineAfterTheLongPause) {
+  server_->SetReleasePauses(50, 200);
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  game_.peer(0).Send("> Goodbye.\r\nBy what name do you wish to be known? ");
+  ASSERT_TRUE(WaitEnds(*client, "known? "));
+  EXPECT_EQ(client->received().substr(welcome),
+            "> Goodbye.\r\nBy what name do you wish to be known? ");
+}
+
+// Go ahead and end of record end the game's text: the unfinished rest is a
+// prompt, shown at once before the mark, or dropped after only gagged lines.
+TEST_F(ProxyServerTest, TakesTheRestBeforeAPromptMarkForAPrompt) {
+  server_->SetReleasePauses(testing::kWaitMs * 6, testing::kWaitMs * 6);
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  const std::string eor = "\xFF\xEF";
+  game_.peer(0).Send("> Goodbye.\r\nName? " + kGa);
+  ASSERT_TRUE(WaitEnds(*client, "Name? " + kGa));
+  game_.peer(0).Send("Ann chats 'x'\r\nName? " + eor + "Room\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "Room\r\n> "));
+  EXPECT_EQ(client->received().substr(welcome), "> Goodbye.\r\nName? " + kGa + eor + "Room\r\n> ");
 }
 
 }  // namespace

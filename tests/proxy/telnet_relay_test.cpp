@@ -49,6 +49,9 @@ class PluginBehind : public TelnetRelay::Host {
   std::string_view HeldBackText() override {
     return harness_.plugin->slot(harness_.plugin->GetSessionSlot(kSession)).HeldBackText;
   }
+  void ReleaseGameText(ReleaseKind kind, std::string& text) override {
+    harness_.plugin->IzMUDPlugin_ReleaseHeldBackText(kSession, kind, text);
+  }
   void TypedLine(const std::string& line) override { typed.push_back(line); }
   void Warn(const std::string& message) override { warnings.push_back(message); }
 
@@ -134,6 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "a\r\n" + kWontEcho + "Passphrase: " + kWillEcho + "\r\n> "},
         RelayCase{"EchoInsideHeldBackText", "partial" + kWillEcho + " line\r\n> ",
                   "partial" + kWillEcho + " line\r\n> "},
+        // The game's prompt marks end its text: what was held is decided.
+        RelayCase{"GaEndsAnUnknownPrompt", "Name? " + kGa, "Name? " + kGa},
+        RelayCase{"GaAfterAHeldLine", "a line\r\n" + kGa, "a line\r\n" + kGa},
+        RelayCase{"GaAfterACommandInHeldText", "a\r\n" + kNop + "Name? " + kGa,
+                  "a\r\n" + kNop + "Name? " + kGa},
+        RelayCase{"EorDropsAPromptAfterGaggedLines", "Ann chats 'hi'\r\n" + kNop + "Name? " + kEor,
+                  kNop + kEor},
         RelayCase{"EchoAroundAGaggedLine",
                   kWillEcho + "\r\nAnn chats 'hi'\r\n" + kWontEcho + "\r\n> ",
                   kWillEcho + "\r\n" + kWontEcho + "\r\n> "}),
@@ -434,7 +444,7 @@ std::string WithoutColourResets(std::string text) {
 // Generated game streams of lines (CR LF or LF ended, gagged or not,
 // prompts) with commands between them, cut at random: the client gets every
 // command once and in order, and the text the filter gives for the same
-// text.
+// text, with what a prompt mark lets go of in front of the mark.
 TEST(TelnetRelayGeneratedTest, EveryCommandOnceInOrderAndTheFiltersText) {
   static const char* const kLines[] = {"You see a rat.",
                                        "Ann chats 'hi'",
@@ -514,6 +524,12 @@ TEST(TelnetRelayGeneratedTest, EveryCommandOnceInOrderAndTheFiltersText) {
       std::string shown = text_pieces[piece];
       if (!shown.empty()) reference.FilterGameText(shown);
       expected += shown;
+      // A prompt mark ends the text in front of it.
+      if (piece < sent.size() && (sent[piece] == kGa || sent[piece] == kEor)) {
+        std::string released;
+        reference.ReleaseGameText(ReleaseKind::kPromptEnd, released);
+        expected += released;
+      }
       shown_before.push_back(WithoutColourResets(expected).size());
     }
     std::vector<std::size_t> got_before[2];
