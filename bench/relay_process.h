@@ -36,6 +36,8 @@ class RelayProcess {
 
   // The process's resident memory in KiB; 0 without a relay.
   long ResidentKiB() const;
+  // The process; -1 without a relay.
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -12,7 +12,6 @@ namespace {
 // go out early, out of their place, rather than letting the queue grow. The
 // client's output they go to is bounded by the socket's back-pressure.
 constexpr std::size_t kMaxWaiting = 256;
-constexpr std::size_t kMaxWaitingBytes = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -61,7 +60,7 @@ void CommandQueue::Add(std::string command, std::string_view held_back,
   } else {
     waiting_.push_back(Waiting{std::move(command), 0});
   }
-  while (waiting_bytes_ > kMaxWaitingBytes) SendOldest(command_sink);
+  while (waiting_bytes_ > kMaxWaitingCommandBytes) SendOldest(command_sink);
 }
 
 void CommandQueue::SendOldest(const CommandSink& command_sink) {

@@ -36,6 +36,9 @@
 
 namespace vesk {
 
+// The most bytes of commands that wait; past it the oldest go out early.
+inline constexpr std::size_t kMaxWaitingCommandBytes = std::size_t{64} * 1024;
+
 class CommandQueue {
  public:
   // Receives the pieces of the client's stream in order.
@@ -57,6 +60,7 @@ class CommandQueue {
   void Flush(const CommandSink& command_sink);
 
   bool empty() const { return waiting_.empty(); }
+  std::size_t waiting_bytes() const { return waiting_bytes_; }
 
  private:
   struct Waiting {

@@ -95,5 +95,26 @@ TEST(CommandQueueTest, FlushSendsEveryWaitingCommand) {
   EXPECT_TRUE(queue.empty());
 }
 
+TEST(CommandQueueTest, AFloodOfCommandsBehindHeldTextIsBoundedInBytes) {
+  CommandQueue queue;
+  std::string sent;
+  const CommandQueue::CommandSink sink = [&sent](std::string_view command) {
+    sent.append(command);
+  };
+  // A game that holds a partial line back and then sends only NOPs: they
+  // all wait for the same text, as one entry.
+  const std::string nop = "\xFF\xF1";
+  std::string all;
+  for (int i = 0; i < 200000; ++i) {
+    queue.Add(nop, "partial", sink);
+    all += nop;
+    ASSERT_LE(queue.waiting_bytes(), kMaxWaitingCommandBytes);
+  }
+  EXPECT_GE(sent.size(), all.size() - kMaxWaitingCommandBytes);
+  queue.Flush(sink);
+  EXPECT_EQ(sent, all);
+  EXPECT_EQ(queue.waiting_bytes(), 0U);
+}
+
 }  // namespace
 }  // namespace vesk

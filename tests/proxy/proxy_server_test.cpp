@@ -877,6 +877,23 @@ TEST_F(ProxyServerTest, InflatesTheGamesCompressionAndEndsABrokenStreamClearly) 
   }
 }
 
+TEST_F(ProxyServerTest, HostileCompressedBytesEndOnlyTheirOwnSession) {
+  const auto other = Connect(1);
+  const auto hostile = Connect(2);
+  GameServer::Peer& game = game_.peer(1);
+  game.Send("\xFF\xFB\x56");
+  ASSERT_TRUE(WaitFor([&] { return game.received == "\xFF\xFD\x56"; }));
+  // The bytes that once took the whole proxy down, then a broken stream.
+  game.Send("\xFF\xFA\x56\xFF\xF0" +
+            Deflated(std::string("hello\xFF\xFA\x27\x00\xFF\x00world", 16)) +
+            "not deflated at all");
+  ASSERT_TRUE(hostile->WaitClosed());
+  EXPECT_NE(hostile->received().find("vesk proxy: the game's compressed stream is broken"),
+            std::string::npos);
+  game_.peer(0).Send("> still here\r\n> ");
+  EXPECT_TRUE(WaitEnds(*other, "> still here\r\n> "));
+}
+
 TEST_F(ProxyServerTest, WithoutADisplayTheDialogIsToldToTheClient) {
   const auto client = Connect(1);
   const SessionSlot before = host_->plugin().slot(0);

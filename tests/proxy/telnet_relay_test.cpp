@@ -223,6 +223,31 @@ TEST(TelnetRelayCompressionTest, InflatesAStreamThatStartsMidChunk) {
   }
 }
 
+TEST(TelnetRelayCompressionTest, ReadsOnAfterTheStreamEndsAndRestarts) {
+  // A subnegotiation broken by IAC NUL inside the stream (once fatal to the
+  // proxy), text after the stream's end in the same write, and a restart,
+  // as a game sends at a reboot; cut anywhere.
+  const std::string inside("a\r\nhello\xFF\xFA\x27\x00\xFF\x00world\xFF\xF0", 21);
+  const std::string stream = kWillCompress + "> " + kStartCompress +
+                             DeflatedToEnd(inside + "b\r\n> ") + "c\r\n> " + kStartCompress +
+                             Deflated("d\r\n> " + kGa);
+  const std::string subnegotiation("\xFF\xFA\x27\x00\xFF\xFF\x00world\xFF\xF0", 14);
+  for (std::size_t split = 0; split < stream.size(); ++split) {
+    PluginBehind each;
+    TelnetRelay cut(each);
+    cut.FromServer(stream.substr(0, split));
+    while (cut.server_pending()) cut.ContinueFromServer();
+    cut.FromServer(stream.substr(split));
+    while (cut.server_pending()) cut.ContinueFromServer();
+    EXPECT_FALSE(cut.failure()) << "split at " << split;
+    std::string shown = cut.client_output();
+    const std::size_t at = shown.find(subnegotiation);
+    ASSERT_NE(at, std::string::npos) << "split at " << split;
+    shown.erase(at, subnegotiation.size());
+    EXPECT_EQ(shown, "> a\r\nhellob\r\n> c\r\n> d\r\n> " + kGa) << "split at " << split;
+  }
+}
+
 TEST(TelnetRelayCompressionTest, ABrokenStreamFailsWithoutGarbage) {
   PluginBehind plugin;
   TelnetRelay relay(plugin);
