@@ -89,7 +89,7 @@ std::string ProxyUsage() {
          "                  [--web-listen ADDR:PORT|off] [--profile NAME] [--settings FILE]\n"
          "                  [--command-char C] [--separator C] [--tls] [--tls-insecure]\n"
          "                  [--log-dir DIR] [--quiet] [--reconnect] [--pause MS]\n"
-         "                  [--long-pause MS]\n"
+         "                  [--long-pause MS] [--message-windows]\n"
          "       vesk proxy [--config FILE] [--game NAME] [HOST:PORT] [OPTIONS]\n"
          "\n"
          "Plays the game at HOST:PORT through the plugin: point a MUD client at the\n"
@@ -112,6 +112,9 @@ std::string ProxyUsage() {
          "  --log-dir DIR       where the capture window's log file and the dump file\n"
          "                      go (default .)\n"
          "  --quiet             no console line for each client and game connection\n"
+         "  --message-windows   on a display, each of the plugin's messages also opens a\n"
+         "                      window that holds no one (it is always told to the\n"
+         "                      client and the console)\n"
          "  --reconnect         when the game closes or drops the connection, keep the\n"
          "                      client and connect again after 1, 2, 4 ... 60 s;\n"
          "                      #reconnect tries at once, #disconnect stops\n"
@@ -176,6 +179,8 @@ ProxyOptions ParseProxyOptions(const std::vector<std::string>& arguments,
        }},
       {"--log-dir", OptionKind::Value, [&](const std::string& value) { options.log_dir = value; }},
       {"--quiet", OptionKind::Flag, [&](const std::string& /*value*/) { options.quiet = true; }},
+      {"--message-windows", OptionKind::Flag,
+       [&](const std::string& /*value*/) { options.message_windows = true; }},
       {"--reconnect", OptionKind::Flag,
        [&](const std::string& /*value*/) { options.reconnect = true; }},
       {"--pause", OptionKind::Value,

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "host/command_definitions.h"
-#include "platform/user_interface_factory.h"
+#include "platform/display_check.h"
+#include "platform/qt_user_interface.h"
+#include "platform/terminal_user_interface.h"
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "proxy/capture_feed.h"
@@ -64,7 +66,17 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   if (!limit_error.empty()) err << "vesk proxy: warning: " << limit_error << "\n";
   const std::filesystem::path settings_file = ResolveSettingsFile(options.settings_file);
   const bool display = DisplayAvailable();
-  std::unique_ptr<UserInterface> user_interface = MakeUserInterface(err, settings_file);
+  // No box holds a session: message boxes open windows that do not block.
+  std::unique_ptr<QtUserInterface> display_interface;
+  std::unique_ptr<UserInterface> terminal_interface;
+  if (display) {
+    display_interface =
+        std::make_unique<QtUserInterface>(QtUserInterface::MessageBoxes::NonBlocking);
+  } else {
+    terminal_interface = std::make_unique<TerminalUserInterface>(err, settings_file);
+  }
+  UserInterface& user_interface =
+      display ? static_cast<UserInterface&>(*display_interface) : *terminal_interface;
   std::unique_ptr<QCoreApplication> application;
   if (QCoreApplication::instance() == nullptr) {
     application = std::make_unique<QCoreApplication>(g_argument_count, g_arguments);
@@ -113,9 +125,14 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
         << ": dump file written to " << path.string() << "\n";
   });
   ProxyHost host(
-      ProxyHostConfig{std::move(commands), options.command_char, options.profile, options.log_dir,
-                      display, options.separator.value_or(';'), options.separator.has_value()},
-      store, *user_interface, files,
+      ProxyHostConfig{
+          std::move(commands), options.command_char, options.profile, options.log_dir,
+          // The dialog holds every session while it is open: only
+          // for the player at this machine.
+          display && IsLoopback(options.listen), options.separator.value_or(';'),
+          options.separator.has_value(), display && options.message_windows,
+          display ? "the proxy listens beyond this machine" : "the proxy has no display"},
+      store, user_interface, files,
       [&err](const std::string& message) { err << "vesk proxy: " << message << "\n"; });
   dumping_host = &host;
   if (feed) host.SetCapturedLineSink(feed.get());
@@ -177,9 +194,10 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
     poll->start(10);
   };
   if (!HandleTerminationSignals([&](int /*signal*/) {
-        // A modal dialog's loop must end first: the sessions' last events
-        // wait for the plugin to be free.
+        // The settings dialog's loop must end first: the sessions' last
+        // events wait for the plugin to be free.
         if (host.busy()) {
+          if (display_interface) display_interface->CloseSettingsDialog();
           QTimer* retry = new QTimer(QCoreApplication::instance());
           QObject::connect(retry, &QTimer::timeout, [&, retry] {
             if (host.busy()) return;

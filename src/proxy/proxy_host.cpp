@@ -137,7 +137,10 @@ ProxyHost::ProxyHost(ProxyHostConfig config, SettingsStore& store, UserInterface
     : config_(std::move(config)), report_(std::move(report)) {
   user_interface_ = std::make_unique<ProxyUserInterface>(
       user_interface, [this](const std::string& text) { TellClient(current_, text); },
-      config_.dialog_shown);
+      [this](const std::string& line) {
+        report_("session " + std::to_string(current_) + ": " + line);
+      },
+      ProxyDisplayUse{config_.message_windows, config_.dialog_shown, config_.no_dialog_reason});
   plugin_ = std::make_unique<VeskPlugin>(
       PluginEnvironment{[this] { return std::make_unique<ProxyHostApplication>(*this); }, store,
                         *user_interface_, files});

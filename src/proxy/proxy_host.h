@@ -37,12 +37,14 @@ struct ProxyHostConfig {
   char command_char = '#';
   std::optional<std::string> profile;  // the session variable "Profile"
   std::filesystem::path log_dir;       // where window logs with a relative name go
-  bool dialog_shown = false;           // whether the settings dialog can be shown
+  bool dialog_shown = false;           // whether the settings dialog opens on the display
   // The host's command separator: inside lines addressed to the plugin only
   // (its commands and aliases), unless every typed line is to be split at it
   // as a host's command line is.
   char separator = ';';
   bool split_every_line = false;
+  bool message_windows = false;  // message boxes open windows that do not block as well
+  std::string no_dialog_reason = "the proxy has no display";  // told when it does not open
 };
 
 class ProxyHost {

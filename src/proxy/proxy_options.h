@@ -29,6 +29,7 @@ struct ProxyOptions {
   bool tls = false;
   bool verify_certificate = true;
   std::filesystem::path log_dir = ".";  // the window logs and the dump file
+  bool message_windows = false;         // message boxes open windows too, on a display
   bool quiet = false;                   // no console line per connection
   bool reconnect = false;               // keep the client while the game is away
   // How long the game sends nothing before the filter lets go of complete

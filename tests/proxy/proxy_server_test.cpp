@@ -133,7 +133,7 @@ class ProxyServerTest : public ::testing::Test {
     server_.reset();  // it refers to the host
     host_ = std::make_unique<ProxyHost>(
         ProxyHostConfig{LoadCommandDefinitions(VESK_COMMAND_FILE), '#', std::nullopt,
-                        std::filesystem::temp_directory_path(), false, separator_,
+                        std::filesystem::temp_directory_path(), dialog_shown_, separator_,
                         split_every_line_},
         store_, user_interface_, files_,
         [this](const std::string& message) { reports_.push_back(message); });
@@ -166,6 +166,7 @@ class ProxyServerTest : public ::testing::Test {
     return WaitFor([&] { return client.received().ends_with(end); });
   }
 
+  bool dialog_shown_ = false;
   char separator_ = ';';
   bool split_every_line_ = false;
   GameServer game_;
@@ -192,7 +193,10 @@ TEST_F(ProxyServerTest, PlaysThroughTheFilterWithCommandsInPlace) {
   client->Send("look\r\n#veskoff\r\nsay a;say b\r\n");
   ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == "look\r\nsay a;say b\r\n"; }));
   ASSERT_TRUE(WaitEnds(*client, "[Korvath Communication Parser] Parsing stopped.\r\n"));
-  EXPECT_EQ(user_interface_.messages, std::vector<std::string>{"Parsing stopped."});
+  // The box holds no one: a line on the console, and no window unless asked.
+  EXPECT_EQ(reports_,
+            std::vector<std::string>{"session 1: [Korvath Communication Parser] Parsing stopped."});
+  EXPECT_TRUE(user_interface_.messages.empty());
   game_.peer(0).Send("Ann chats 'now shown'\r\n> ");
   EXPECT_TRUE(WaitEnds(*client, "Ann chats 'now shown'\r\n> "));
   // The welcome link's alias runs through the host's command path too.
@@ -807,6 +811,8 @@ TEST_F(ProxyServerTest, AClientThatTypesButDoesNotReadIsReadNoFurther) {
 }
 
 TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
+  dialog_shown_ = true;
+  Start(game_.port());
   const auto client = Connect(1);
   const auto other = Connect(2);
   const auto leaving = Connect(3);
@@ -850,6 +856,10 @@ TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
     return host_->session_count() == 2 &&
            game_.peer(2).socket->state() == QAbstractSocket::UnconnectedState;
   }));
+  EXPECT_EQ(reports_, (std::vector<std::string>{
+                          "session 1: the settings dialog is open on this machine's display; "
+                          "every session waits until it is closed",
+                          "session 1: the settings dialog is closed; the sessions go on"}));
 }
 
 TEST_F(ProxyServerTest, InflatesTheGamesCompressionAndEndsABrokenStreamClearly) {
