@@ -92,6 +92,9 @@ tmux -L "$tmux_socket" send-keys -t play "/veskon" Enter
 wait_for "$work/tintin.log" "Now parsing MUD output."
 tmux -L "$tmux_socket" send-keys -t play "say hello through vesk" Enter
 wait_for "$work/game.txt" "client 1: say hello through vesk"
+# TinTin++ splits at ";" itself; its escaped one reaches the game in the line.
+tmux -L "$tmux_socket" send-keys -t play 'say hello\; how are you \;)' Enter
+wait_for "$work/game.txt" "client 1: say hello; how are you ;)"
 wait_for "$work/capture.txt" "Maelis chats 'welcome, Tamsin! ask if you need anything'"
 tmux -L "$tmux_socket" send-keys -t play "#end" Enter
 
