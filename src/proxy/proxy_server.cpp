@@ -13,6 +13,7 @@
 #include "proxy/mxp_offer.h"
 #include "proxy/reconnect_pause.h"
 #include "proxy/tcp_listen.h"
+#include "proxy/warning_tally.h"
 
 namespace vesk {
 namespace {
@@ -32,6 +33,11 @@ constexpr qint64 kHighWater = qint64{256} * 1024;
 constexpr qint64 kClientReadChunk = qint64{16} * 1024;
 // How long a closing connection may take to send what is pending.
 constexpr int kCloseGraceMs = 5000;
+// How long what a departed client typed waits to be taken by the game (and
+// for the game's connection to be made); then the session ends all the same,
+// so that with the close's grace it is gone within 10 s whatever the game
+// does.
+constexpr int kTypedTextWaitMs = 5000;
 // Reads per socket and pump, so that one busy session does not hold up others.
 constexpr int kReadsPerPump = 4;
 
@@ -69,6 +75,10 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
     retry.setSingleShot(true);
   }
   ~Connection() override {
+    // The session's warnings that came again: how often, once it is over.
+    for (const std::string& repeats : warnings.Repeats()) {
+      host.Report("session " + std::to_string(handle) + ": " + repeats);
+    }
     for (QAbstractSocket* socket :
          {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
       if (socket == nullptr) continue;
@@ -93,7 +103,7 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
     }
   }
   void Warn(const std::string& message) override {
-    host.Report("session " + std::to_string(handle) + ": " + message);
+    if (warnings.Count(message)) host.Report("session " + std::to_string(handle) + ": " + message);
   }
 
   // Waiting: the game has gone and the next attempt waits for `retry`.
@@ -120,6 +130,9 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   QTimer pause;
   QTimer long_pause;
   std::optional<ReleaseKind> release_due;
+  WarningTally warnings;
+  // Set once the client has left with typed bytes still to be read.
+  std::optional<QDeadlineTimer> typed_due;
 };
 
 ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(std::move(game)) {
@@ -241,12 +254,7 @@ void ProxyServer::Accept() {
     const std::string game_host = game_.host.toStdString();
     connection->relay.OfferMxp();
     connection->mxp_answer_due.setRemainingTime(mxp_answer_wait_ms_);
-    QTimer::singleShot(mxp_answer_wait_ms_, this, [this, raw] {
-      // The connection may have ended meanwhile.
-      for (const auto& open : connections_) {
-        if (open.get() == raw) OnActivity(*raw);
-      }
-    });
+    ServiceLater(*raw, mxp_answer_wait_ms_);
     connection->handle = host_.OpenSession(
         connection->relay, game_host + ":" + std::to_string(game_.port), game_host, game_.port);
     connection->client_address = PeerAddress(*client);
@@ -357,10 +365,37 @@ void ProxyServer::Refuse(QTcpSocket& client) {
   }
 }
 
+void ProxyServer::ServiceLater(Connection& connection, int milliseconds) {
+  Connection* const raw = &connection;
+  QTimer::singleShot(milliseconds, this, [this, raw] {
+    // The connection may have ended meanwhile.
+    for (const auto& open : connections_) {
+      if (open.get() == raw) OnActivity(*raw);
+    }
+  });
+}
+
+bool ProxyServer::ClientGone(Connection& connection) {
+  QTcpSocket& client = *connection.client;
+  if (client.state() == QAbstractSocket::ConnectedState) return false;
+  if (client.bytesAvailable() == 0) return true;
+  // What it typed before it left still goes to the game, for a while.
+  if (!connection.typed_due) {
+    connection.typed_due.emplace(kTypedTextWaitMs);
+    ServiceLater(connection, kTypedTextWaitMs);
+  }
+  if (!connection.typed_due->hasExpired()) return false;
+  Tell(connection, std::to_string(client.bytesAvailable()) +
+                       " bytes that the client typed before it left were not sent: the game "
+                       "did not take them within " +
+                       std::to_string(kTypedTextWaitMs / 1000) + " s");
+  return true;
+}
+
 void ProxyServer::Service(Connection& connection) {
   if (connection.stage == Connection::Stage::Connecting) {
     QSslSocket& game = *connection.game;
-    if (connection.client->state() != QAbstractSocket::ConnectedState) {
+    if (ClientGone(connection)) {
       // The client left before the game answered.
       Tell(connection, "client " + connection.client_address + " left");
       game.abort();
@@ -475,7 +510,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   }
   const bool game_gone = game.state() != QAbstractSocket::ConnectedState &&
                          game.bytesAvailable() == 0 && !relay.server_pending();
-  const bool client_gone = client.state() != QAbstractSocket::ConnectedState;
+  const bool client_gone = ClientGone(connection);
   if (game_gone && !client_gone && reconnect_) {
     WaitForGame(connection, "the game closed the connection");
     return;

@@ -120,6 +120,10 @@ class ProxyServer final : public QObject {
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);
   bool MxpSettled(Connection& connection);
+  // Services `connection` again in `milliseconds`, if it is still there.
+  void ServiceLater(Connection& connection, int milliseconds);
+  // Whether the client has left and nothing it typed waits any longer.
+  bool ClientGone(Connection& connection);
   // Who ends a connection, for the console.
   enum class Closer { Client, Game, Proxy };
   void Close(Connection& connection, const QString& reason, Closer closer);

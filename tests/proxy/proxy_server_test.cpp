@@ -810,6 +810,29 @@ TEST_F(ProxyServerTest, AClientThatTypesButDoesNotReadIsReadNoFurther) {
   EXPECT_TRUE(game_.peer(0).received.empty());
 }
 
+TEST_F(ProxyServerTest, WhatAClientTypedBeforeItLeftReachesTheGame) {
+  for (const bool before_open : {true, false}) {
+    SCOPED_TRACE(before_open ? "before the session opens" : "a megabyte, then gone");
+    server_->SetMxpAnswerWait(before_open ? 500 : 0);
+    LoopbackClient client(server_->serverPort());
+    ASSERT_TRUE(client.WaitReceived(kMxpOffer.size()));
+    std::string typed;
+    while (typed.size() < (before_open ? 1U : 1024U * 1024U)) {
+      typed += "say line " + std::to_string(typed.size()) + "\r\n";
+    }
+    if (!before_open) {
+      ASSERT_TRUE(WaitFor([&] { return client.received().size() > 100; }));
+    }
+    client.Send(typed);
+    client.Close();
+    const std::size_t peer = game_.peer_count() == 0 ? 0 : game_.peer_count() - 1;
+    ASSERT_TRUE(game_.WaitPeers(peer + 1));
+    EXPECT_TRUE(WaitFor([&] { return game_.peer(peer).received.size() >= typed.size(); }));
+    EXPECT_TRUE(game_.peer(peer).received == typed) << game_.peer(peer).received.size();
+    EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+  }
+}
+
 TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   dialog_shown_ = true;
   Start(game_.port());
