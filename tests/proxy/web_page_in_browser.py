@@ -199,7 +199,13 @@ def main():
         box.clear()
         box.send_keys("C:\\logs")
         browser.find_element(By.XPATH, "//button[@data-control='OKButton']").click()
-        wait_for("saved", lambda: browser.find_element(By.ID, "result").text.startswith("Saved"))
+        try:
+            # A loaded machine (the sanitizers' build, every test at once) can take long.
+            wait_for("saved", lambda: browser.find_element(By.ID, "result").text.startswith("Saved"),
+                     seconds=3 * WAIT_S)
+        except AssertionError:
+            print("the settings page says:", repr(browser.find_element(By.ID, "result").text))
+            raise
         browser.save_screenshot(os.path.join(out_dir, "web-settings.png"))
         with open(settings, encoding="utf-8") as file:
             saved = file.read()
