@@ -404,8 +404,12 @@ void ProxyServer::Service(Connection& connection) {
       connection.stage = Connection::Stage::Closed;
       return;
     }
-    if (game.state() == QAbstractSocket::ConnectedState && (!game_.tls || game.isEncrypted()) &&
-        MxpSettled(connection)) {
+    // A game that spoke and closed before the session opened is still heard:
+    // the session opens for what it said, and ends as after any close.
+    const bool spoke_and_left =
+        game.state() == QAbstractSocket::UnconnectedState && game.bytesAvailable() > 0;
+    if (spoke_and_left || (game.state() == QAbstractSocket::ConnectedState &&
+                           (!game_.tls || game.isEncrypted()) && MxpSettled(connection))) {
       connection.stage = Connection::Stage::Open;
       connection.attempts = 0;
       connection.game_connected = true;

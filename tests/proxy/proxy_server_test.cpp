@@ -704,6 +704,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "> \r\nGoodbye for now.\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProxyServerTest, AGameThatSpeaksAndClosesAtOnceIsHeard) {
+  server_->SetMxpAnswerWait(testing::kWaitMs * 10);
+  LoopbackClient client(server_->serverPort());
+  ASSERT_TRUE(client.WaitReceived(kMxpOffer.size()));
+  ASSERT_TRUE(game_.WaitPeers(1));
+  GameServer::Peer& game = game_.peer(0);
+  game.Send("The world is rebooting.\r\nGoodbye for now.");
+  game.socket->disconnectFromHost();
+  ASSERT_TRUE(client.WaitClosed());
+  EXPECT_NE(client.received().find("The world is rebooting.\r\nGoodbye for now."),
+            std::string::npos)
+      << client.received();
+  EXPECT_EQ(client.received().find("closed the connection at once"), std::string::npos);
+  EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+}
+
 class ProxyEarlyCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<Closer> {};
 
 TEST_P(ProxyEarlyCloseTest, WhileTheSessionWaitsForTheClientsAnswer) {
