@@ -106,12 +106,13 @@ inline LineFilter::Shown LineFilter::JudgeLine(const BlockLine& line, std::strin
   return Shown::kLine;
 }
 
-void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output) {
+void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::string& output,
+                            std::string_view line_end) {
   slot_.LineSincePrompt = true;
   // The line may hold a colour reset; its line end is not known.
   switch (JudgeLine({line, true, Recut::kChanges, false}, plain, slot_.VisibleLineSincePrompt)) {
     case Shown::kLine:
-      output.append(line).append(kCRLF);
+      output.append(line).append(line_end);
       break;
     case Shown::kColourReset:
       output.append(kColourReset);
@@ -251,22 +252,8 @@ void LineFilter::AppendReleased(std::string_view text, std::string& output) {
 }
 
 void LineFilter::AppendLine(std::string_view line, std::string& output, bool with_line_end) {
-  if (with_line_end) {
-    HandleLine(line, StripColourCodesView(line, scratch_), output);
-    return;
-  }
-  slot_.LineSincePrompt = true;
-  switch (JudgeLine({line, true, Recut::kChanges, false}, StripColourCodesView(line, scratch_),
-                    slot_.VisibleLineSincePrompt)) {
-    case Shown::kLine:
-      output.append(line);
-      break;
-    case Shown::kColourReset:
-      output.append(kColourReset);
-      break;
-    case Shown::kNothing:
-      break;
-  }
+  HandleLine(line, StripColourCodesView(line, scratch_), output,
+             with_line_end ? kCRLF : std::string_view());
 }
 
 void FilterBlock(std::string& block, std::string& captured, SessionSlot& slot,

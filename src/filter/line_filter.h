@@ -124,8 +124,10 @@ class LineFilter {
   Shown JudgeLine(const BlockLine& line, std::string_view plain, bool& visible);
   // The same for a line that may carry a message, but for `visible`.
   Shown JudgeMessage(const BlockLine& line, std::string_view plain);
-  // The same, with the session's flags set and the shown text appended.
-  void HandleLine(std::string_view line, std::string_view plain, std::string& output);
+  // The same, with the session's flags set and the shown text appended,
+  // a shown line followed by `line_end`.
+  void HandleLine(std::string_view line, std::string_view plain, std::string& output,
+                  std::string_view line_end = kCRLF);
   // The same for a line of a block, whose caller sets the session's flags;
   // `visible` stands for the flag of a visible line.
   void HandleLine(const BlockLine& line, std::string_view plain, Run& run, std::string& output,

@@ -45,11 +45,7 @@ void VeskPlugin::IzMUDPlugin_MUDInput(std::int32_t H, std::string& P) {
     LineFilter filter(session, captured, filter_.buffers.plain, time_stamp_, capture_observer_);
     FilterWorkingText(working, filter, session, output, filter_.buffers.blocks,
                       filter_.held_back_lines_of(index));
-    if (captured.size() > kColourReset.size()) {
-      captured.resize(captured.size() - 2);  // the last line's CR LF
-      SendToCaptureWindow(captured);
-      captured.resize(kColourReset.size());
-    }
+    SendCapturedLines(captured);
   } catch (...) {
     // A failed host call ends the event; the held-back text went into the
     // working text, and is gone with it.
@@ -79,11 +75,7 @@ void VeskPlugin::IzMUDPlugin_ReleaseHeldBackText(std::int32_t H, ReleaseKind Kin
     ReleaseHeldBackText(Kind, session.HeldBackText, filter, session, output);
     // The text left is cut afresh by the next chunk.
     filter_.held_back_lines_of(index).clear();
-    if (captured.size() > kColourReset.size()) {
-      captured.resize(captured.size() - 2);
-      SendToCaptureWindow(captured);
-      captured.resize(kColourReset.size());
-    }
+    SendCapturedLines(captured);
   } catch (...) {
     EmptyHeldBackText(index);
     captured.resize(kColourReset.size());
@@ -97,9 +89,12 @@ void VeskPlugin::EmptyHeldBackText(SlotIndex index) {
   filter_.held_back_lines_of(index).clear();
 }
 
-void VeskPlugin::SendToCaptureWindow(const std::string& shown) {
+void VeskPlugin::SendCapturedLines(std::string& captured) {
+  if (captured.size() <= kColourReset.size()) return;
+  captured.resize(captured.size() - 2);  // the last line's CR LF
   std::unique_ptr<HostSession> window = host_->Window(std::string(kCaptureWindowName));
-  window->ShowText(shown, 0);
+  window->ShowText(captured, 0);
+  captured.resize(kColourReset.size());
 }
 
 std::string VeskPlugin::TimeStamp(const std::string& pattern) {

@@ -107,8 +107,9 @@ class VeskPlugin final : public IzMUDPlugin {
   SlotIndex NewSessionSlot(std::int32_t handle, std::int32_t key);
   void AllocateSlot(SlotIndex index, std::int32_t key, HostSession& session);
   void ShowMessage(const std::string& text, bool critical);
-  // Shows `shown`, the colour reset and the captured text, in the capture window.
-  void SendToCaptureWindow(const std::string& shown);
+  // Shows the colour reset and the lines captured after it, if any, in the
+  // capture window in one write, and leaves `captured` at the reset again.
+  void SendCapturedLines(std::string& captured);
   std::string TimeStamp(const std::string& pattern);
   // Empties the session's held-back text and what the filter knows of it,
   // which never change one without the other.
