@@ -26,10 +26,10 @@
 #include <string_view>
 
 #include "filter/chunk_filter.h"
+#include "host/doubles/memory_settings_store.h"
+#include "host/doubles/recording_dump_file_writer.h"
+#include "host/doubles/recording_user_interface.h"
 #include "host/host_observer.h"
-#include "host/memory_settings_store.h"
-#include "host/recording_dump_file_writer.h"
-#include "host/recording_user_interface.h"
 #include "host/sim_host.h"
 #include "plugin/vesk_plugin.h"
 #include "proxy/telnet_relay.h"

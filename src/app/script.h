@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/event_catalog.h"
-#include "host/dialog_action.h"
+#include "host/doubles/dialog_action.h"
 #include "host/host_clock.h"
 #include "host/sim_host.h"
 

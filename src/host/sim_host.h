@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "host/command_definitions.h"
-#include "host/failure_plan.h"
 #include "host/host_clock.h"
 #include "host/host_observer.h"
+#include "host/operation_check.h"
 #include "plugin/host_services.h"
 #include "plugin/izmud_plugin.h"
 
@@ -108,12 +108,9 @@ class SimHost {
   void SetClock(const LocalTime& time) { clock_ = time; }
   const LocalTime& clock() const { return clock_; }
 
-  // Makes the host operation `operation` (its interface name, such as
-  // "ShowText", "SessionID", "Value") throw HostError once or always.
-  void FailOperation(std::string operation, FailureMode mode) {
-    failures_.Fail(std::move(operation), mode);
-  }
-  void ClearFailures() { failures_.Clear(); }
+  // `check` (which must outlive its use here, or nullptr for none) is asked
+  // before every host operation, and may make it throw HostError.
+  void SetOperationCheck(OperationCheck* check) { check_ = check; }
 
   // The plugin's command words. LoadCommandFile reads them from the file
   // (throws FileError when it cannot be read or is malformed).
@@ -186,7 +183,9 @@ class SimHost {
                             const std::vector<std::string>& params);
   std::string CallFunctionOperation(const CallTarget& target, std::int32_t id,
                                     const std::vector<std::string>& params);
-  void CheckFailure(std::string_view operation) { failures_.Check(operation); }
+  void CheckFailure(std::string_view operation) {
+    if (check_ != nullptr) check_->Check(operation);
+  }
 
   const SessionState* LookUpSession(std::int32_t handle) const;  // FindSession in the map
   PaneState& PaneOf(const CallTarget& target);
@@ -211,7 +210,7 @@ class SimHost {
   };
   std::vector<ProtectedFile> protected_files_;
   LocalTime clock_ = kDefaultClock;
-  FailurePlan failures_;
+  OperationCheck* check_ = nullptr;
   CommandDefinitions commands_;
 };
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/dialog_action.h"
+#include "host/doubles/dialog_action.h"
 #include "support/plugin_harness.h"
 
 namespace vesk {

@@ -201,7 +201,7 @@ TEST_F(ConnectTest, ASessionTheHostNoLongerListsIsAnInternalError) {
 
 TEST_F(ConnectTest, AFailingHostCallStopsTheConnect) {
   harness_.Open(1, 1);
-  harness_.host.FailOperation("MakeAlias", FailureMode::Once);
+  harness_.failures.Fail("MakeAlias", FailureMode::Once);
   EXPECT_THROW(Connect(), HostError);
   const std::vector<std::string> log = harness_.TakeLog();
   ASSERT_EQ(log.size(), 1u);  // the welcome text only

@@ -136,7 +136,7 @@ TEST_F(MudInputTest, TextWithoutLineEndsStaysBounded) {
 
 TEST_F(MudInputTest, AFailedCaptureWriteLeavesTheChunkUnchanged) {
   Feed({"> held\r\n"});
-  harness_.host.FailOperation("ShowText", FailureMode::Once);
+  harness_.failures.Fail("ShowText", FailureMode::Once);
   std::string chunk = "Bob narrates 'x'\r\n> ";
   EXPECT_THROW(harness_.plugin->IzMUDPlugin_MUDInput(1, chunk), HostError);
   EXPECT_EQ(chunk, "Bob narrates 'x'\r\n> ");

@@ -2,9 +2,9 @@
 // of the welcome link's aliases.
 #include <gtest/gtest.h>
 
-#include "host/memory_settings_store.h"
-#include "host/recording_dump_file_writer.h"
-#include "host/recording_user_interface.h"
+#include "host/doubles/memory_settings_store.h"
+#include "host/doubles/recording_dump_file_writer.h"
+#include "host/doubles/recording_user_interface.h"
 #include "host/sim_host.h"
 #include "plugin/vesk_plugin.h"
 #include "support/call_log.h"

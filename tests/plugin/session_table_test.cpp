@@ -153,10 +153,10 @@ TEST_F(SessionTableTest, ReleaseClearsTheSessionsTexts) {
 
 TEST_F(SessionTableTest, AFailingHostCallEndsTheEvent) {
   harness_.Open(1, 1);
-  harness_.host.FailOperation("SessionID", FailureMode::Once);
+  harness_.failures.Fail("SessionID", FailureMode::Once);
   EXPECT_THROW(plugin().IzMUDPlugin_OpenThread(1, "", "", 0), HostError);
   EXPECT_EQ(plugin().SlotsInUse(), 0);
-  harness_.host.FailOperation("GetVariable", FailureMode::Once);
+  harness_.failures.Fail("GetVariable", FailureMode::Once);
   EXPECT_THROW(plugin().IzMUDPlugin_OpenThread(1, "", "", 0), HostError);
   EXPECT_TRUE(plugin().slot(0).InUse);  // as far as the event had come
 }

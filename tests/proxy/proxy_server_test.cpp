@@ -21,7 +21,7 @@
 
 #include "deflated.h"
 #include "filter/chunk_filter.h"
-#include "host/memory_settings_store.h"
+#include "host/doubles/memory_settings_store.h"
 #include "loopback_client.h"
 #include "plugin/vesk_plugin.h"
 #include "proxy/capture_recorder.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host/memory_settings_store.h"
+#include "host/doubles/memory_settings_store.h"
 #include "settings/settings_form.h"
 
 namespace vesk {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "host/memory_settings_store.h"
+#include "host/doubles/memory_settings_store.h"
 #include "plugin/platform_error.h"
 
 namespace vesk {

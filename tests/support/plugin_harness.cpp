@@ -5,6 +5,7 @@ namespace vesk {
 PluginHarness::PluginHarness() {
   plugin = std::make_unique<VeskPlugin>(
       PluginEnvironment{[this] { return host.CreateApplication(); }, store, user_interface, files});
+  host.SetOperationCheck(&failures);
   host.SetPlugin(plugin.get());
 }
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_settings_store.h"
-#include "host/recording_dump_file_writer.h"
-#include "host/recording_user_interface.h"
+#include "host/doubles/failure_plan.h"
+#include "host/doubles/memory_settings_store.h"
+#include "host/doubles/recording_dump_file_writer.h"
+#include "host/doubles/recording_user_interface.h"
 #include "host/sim_host.h"
 #include "plugin/vesk_plugin.h"
 #include "support/call_log.h"
@@ -30,6 +31,7 @@ struct PluginHarness {
 
   CallLog log;
   SimHost host{log};
+  FailurePlan failures;  // the host asks it before each operation
   MemorySettingsStore store;
   RecordingUserInterface user_interface{log};
   RecordingDumpFileWriter files{log};

@@ -1,4 +1,4 @@
-#include "host/dialog_action.h"
+#include "host/doubles/dialog_action.h"
 
 #include "settings/settings_form.h"
 

@@ -1,17 +1,19 @@
-// Which host operations are to fail, so that tests and scripts can see how the
-// plugin meets a failing host. Operations are named as the host's interface
-// names them ("ShowText", "SessionID", "Value", ...).
+// Which host operations are to fail, so that tests can see how the plugin
+// meets a failing host. Operations are named as the host's interface names
+// them ("ShowText", "SessionID", "Value", ...).
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "host/operation_check.h"
+
 namespace vesk {
 
 enum class FailureMode { Once, Always };
 
-class FailurePlan {
+class FailurePlan final : public OperationCheck {
  public:
   // The next call of `operation` fails (Once), or every call does (Always).
   // Replaces an earlier plan for that operation.
@@ -22,7 +24,7 @@ class FailurePlan {
   // plan is used up by it.
   // Inline, as the host checks before every operation and mostly nothing is
   // planned.
-  void Check(std::string_view operation) {
+  void Check(std::string_view operation) override {
     if (!planned_.empty()) CheckPlanned(operation);
   }
 

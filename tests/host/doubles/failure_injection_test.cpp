@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "host/doubles/failure_plan.h"
 #include "host/sim_host.h"
 #include "plugin/platform_error.h"
 #include "support/call_log.h"
@@ -18,16 +19,20 @@ void PrintTo(const OperationCase& item, std::ostream* out) { *out << item.operat
 
 class FailureInjectionTest : public ::testing::TestWithParam<OperationCase> {
  protected:
-  void SetUp() override { host_.DeclareSession({.handle = 1, .profile = "Mage"}); }
+  void SetUp() override {
+    host_.SetOperationCheck(&failures_);
+    host_.DeclareSession({.handle = 1, .profile = "Mage"});
+  }
 
   CallLog observer_;
   SimHost host_{observer_};
+  FailurePlan failures_;
   std::unique_ptr<HostApplication> application_ = host_.CreateApplication();
 };
 
 TEST_P(FailureInjectionTest, PlannedOperationThrowsOnceNamingItself) {
   const OperationCase& c = GetParam();
-  host_.FailOperation(c.operation, FailureMode::Once);
+  failures_.Fail(c.operation, FailureMode::Once);
   try {
     c.call(*application_);
     FAIL() << c.operation << " did not fail";
@@ -39,10 +44,10 @@ TEST_P(FailureInjectionTest, PlannedOperationThrowsOnceNamingItself) {
 
 TEST_P(FailureInjectionTest, AlwaysPlanFailsUntilCleared) {
   const OperationCase& c = GetParam();
-  host_.FailOperation(c.operation, FailureMode::Always);
+  failures_.Fail(c.operation, FailureMode::Always);
   EXPECT_THROW(c.call(*application_), HostError);
   EXPECT_THROW(c.call(*application_), HostError);
-  host_.ClearFailures();
+  failures_.Clear();
   EXPECT_NO_THROW(c.call(*application_));
 }
 
@@ -76,10 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureInjectionEffectTest, FailedCallChangesNothingAndIsNotReported) {
   CallLog observer;
   SimHost host(observer);
+  FailurePlan failures;
+  host.SetOperationCheck(&failures);
   std::unique_ptr<HostApplication> application = host.CreateApplication();
   host.DeclareSession({.handle = 1});
-  host.FailOperation("ShowText", FailureMode::Once);
-  host.FailOperation("MakeAlias", FailureMode::Once);
+  failures.Fail("ShowText", FailureMode::Once);
+  failures.Fail("MakeAlias", FailureMode::Once);
   EXPECT_THROW(application->Session(0)->ShowText("x", 7), HostError);
   EXPECT_THROW(application->Session(0)->MakeAlias("n", "v", "c"), HostError);
   EXPECT_EQ(host.FindSession(1)->pane.text, "");
@@ -90,9 +97,11 @@ TEST(FailureInjectionEffectTest, FailedCallChangesNothingAndIsNotReported) {
 TEST(FailureInjectionEffectTest, OtherOperationsKeepWorking) {
   CallLog observer;
   SimHost host(observer);
+  FailurePlan failures;
+  host.SetOperationCheck(&failures);
   std::unique_ptr<HostApplication> application = host.CreateApplication();
   host.DeclareSession({.handle = 1});
-  host.FailOperation("SessionID", FailureMode::Always);
+  failures.Fail("SessionID", FailureMode::Always);
   EXPECT_EQ(application->SessionCount(), 1);
   EXPECT_THROW(application->SessionID(1), HostError);
 }

@@ -1,4 +1,4 @@
-#include "host/recording_dump_file_writer.h"
+#include "host/doubles/recording_dump_file_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/recording_user_interface.h"
+#include "host/doubles/recording_user_interface.h"
 
 #include "settings/settings_form.h"
 

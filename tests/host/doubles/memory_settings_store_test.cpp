@@ -1,4 +1,4 @@
-#include "host/memory_settings_store.h"
+#include "host/doubles/memory_settings_store.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "host/dialog_action.h"
+#include "host/doubles/dialog_action.h"
 #include "host/host_observer.h"
 #include "plugin/user_interface.h"
 

@@ -1,4 +1,4 @@
-#include "host/failure_plan.h"
+#include "host/doubles/failure_plan.h"
 
 #include "plugin/platform_error.h"
 
