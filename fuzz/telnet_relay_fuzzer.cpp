@@ -32,7 +32,7 @@
 #include "host/host_observer.h"
 #include "host/sim_host.h"
 #include "plugin/vesk_plugin.h"
-#include "proxy/telnet_relay.h"
+#include "telnet/telnet_relay.h"
 
 namespace vesk {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "app/input_error.h"
 #include "app/option_reader.h"
-#include "proxy/log_server.h"
-#include "proxy/rate_pacer.h"
 #include "proxy/signal_quit.h"
 #include "proxy/tcp_listen.h"
+#include "serve_log/log_server.h"
+#include "serve_log/rate_pacer.h"
 
 namespace vesk {
 namespace {

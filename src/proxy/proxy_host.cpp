@@ -8,8 +8,8 @@
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
 #include "proxy/capture_recorder.h"
-#include "proxy/client_text.h"
 #include "proxy/proxy_user_interface.h"
+#include "telnet/client_text.h"
 
 namespace vesk {
 

@@ -23,7 +23,7 @@
 #include "plugin/release_kind.h"
 #include "plugin/user_interface.h"
 #include "proxy/captured_line.h"
-#include "proxy/telnet_relay.h"
+#include "telnet/telnet_relay.h"
 
 namespace vesk {
 

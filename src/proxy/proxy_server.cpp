@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "proxy/accept_retry.h"
-#include "proxy/mxp_offer.h"
 #include "proxy/reconnect_pause.h"
 #include "proxy/tcp_listen.h"
 #include "proxy/warning_tally.h"
+#include "telnet/mxp_offer.h"
 
 namespace vesk {
 namespace {

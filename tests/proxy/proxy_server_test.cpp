@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "deflated.h"
 #include "filter/chunk_filter.h"
 #include "host/doubles/memory_settings_store.h"
 #include "loopback_client.h"
@@ -28,6 +27,7 @@
 #include "proxy/reconnect_pause.h"
 #include "settings/settings_form.h"
 #include "support/plugin_harness.h"
+#include "telnet/deflated.h"
 
 namespace vesk {
 namespace {

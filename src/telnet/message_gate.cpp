@@ -1,6 +1,6 @@
-#include "proxy/message_gate.h"
+#include "telnet/message_gate.h"
 
-#include "proxy/client_text.h"
+#include "telnet/client_text.h"
 
 namespace vesk {
 namespace {

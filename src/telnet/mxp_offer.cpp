@@ -1,6 +1,6 @@
-#include "proxy/mxp_offer.h"
+#include "telnet/mxp_offer.h"
 
-#include "proxy/telnet_stream.h"
+#include "telnet/telnet_stream.h"
 
 namespace vesk {
 

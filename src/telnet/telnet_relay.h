@@ -39,10 +39,10 @@
 #include <vector>
 
 #include "plugin/release_kind.h"
-#include "proxy/command_queue.h"
-#include "proxy/message_gate.h"
-#include "proxy/mxp_offer.h"
-#include "proxy/telnet_stream.h"
+#include "telnet/command_queue.h"
+#include "telnet/message_gate.h"
+#include "telnet/mxp_offer.h"
+#include "telnet/telnet_stream.h"
 
 namespace vesk {
 

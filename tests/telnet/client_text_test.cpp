@@ -1,4 +1,4 @@
-#include "proxy/client_text.h"
+#include "telnet/client_text.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "loopback_client.h"
-#include "vesk_program.h"
+#include "proxy/loopback_client.h"
+#include "proxy/vesk_program.h"
 
 namespace vesk {
 namespace {

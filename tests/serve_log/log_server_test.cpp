@@ -1,11 +1,11 @@
-#include "proxy/log_server.h"
+#include "serve_log/log_server.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
 
-#include "loopback_client.h"
+#include "proxy/loopback_client.h"
 
 namespace vesk {
 namespace {

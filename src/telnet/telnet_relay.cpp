@@ -1,9 +1,9 @@
-#include "proxy/telnet_relay.h"
+#include "telnet/telnet_relay.h"
 
 #include <string_view>
 
 #include "filter/echo_state.h"
-#include "proxy/client_text.h"
+#include "telnet/client_text.h"
 
 namespace vesk {
 namespace {

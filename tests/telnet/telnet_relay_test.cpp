@@ -1,7 +1,7 @@
 // The telnet layer with the real plugin behind it, without sockets: every
 // kind of telnet command around text that the filter gags, drops or holds
 // back reaches the client in its place, once.
-#include "proxy/telnet_relay.h"
+#include "telnet/telnet_relay.h"
 
 #include <gtest/gtest.h>
 

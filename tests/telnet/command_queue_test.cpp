@@ -1,4 +1,4 @@
-#include "proxy/command_queue.h"
+#include "telnet/command_queue.h"
 
 #include <gtest/gtest.h>
 

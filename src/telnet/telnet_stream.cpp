@@ -1,4 +1,4 @@
-#include "proxy/telnet_stream.h"
+#include "telnet/telnet_stream.h"
 
 #include <cstring>
 #include <new>

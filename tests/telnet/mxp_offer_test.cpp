@@ -1,12 +1,12 @@
 // The proxy's own MXP negotiation with its client, and the game's beside it.
-#include "proxy/mxp_offer.h"
+#include "telnet/mxp_offer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "proxy/telnet_stream.h"
+#include "telnet/telnet_stream.h"
 
 namespace vesk {
 namespace {

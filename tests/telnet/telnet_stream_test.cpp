@@ -1,7 +1,7 @@
 // The parser of one side of a connection gives the same events however the
 // stream is cut, compressed parts, their ends and restarts included, and
 // never more than one step of inflated text at a time.
-#include "proxy/telnet_stream.h"
+#include "telnet/telnet_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "proxy/rate_pacer.h"
+#include "serve_log/rate_pacer.h"
 
 #include <gtest/gtest.h>
 

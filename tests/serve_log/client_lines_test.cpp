@@ -1,4 +1,4 @@
-#include "proxy/client_lines.h"
+#include "serve_log/client_lines.h"
 
 #include <gtest/gtest.h>
 

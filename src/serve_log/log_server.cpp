@@ -1,4 +1,4 @@
-#include "proxy/log_server.h"
+#include "serve_log/log_server.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -7,10 +7,10 @@
 #include <fstream>
 #include <optional>
 
-#include "proxy/client_lines.h"
-#include "proxy/rate_pacer.h"
 #include "proxy/tcp_listen.h"
-#include "proxy/telnet_stream.h"
+#include "serve_log/client_lines.h"
+#include "serve_log/rate_pacer.h"
+#include "telnet/telnet_stream.h"
 
 namespace vesk {
 namespace {
