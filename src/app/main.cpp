@@ -33,11 +33,10 @@
 #ifdef VESK_QT_COMMANDS
 #include <iostream>
 
-#include "app/proxy_arguments.h"
+#include "app/proxy_command.h"
 #include "app/proxy_config_file.h"
 #include "app/serve_log_command.h"
 #include "app/settings_command.h"
-#include "proxy/proxy_command.h"
 #endif
 
 namespace {
@@ -131,16 +130,8 @@ int Settings(const std::vector<std::string>& arguments) {
 }
 
 int Proxy(const std::vector<std::string>& arguments) {
-  vesk::ProxyOptions options;
-  try {
-    options = vesk::ParseProxyOptions(arguments, vesk::DefaultProxyConfigFile());
-  } catch (const vesk::UsageError&) {
-    throw;
-  } catch (const vesk::InputError& error) {
-    // The configuration file's fault, told as the proxy's.
-    std::fprintf(stderr, "vesk proxy: %s\n", error.what());
-    return vesk::kInputErrorStatus;
-  }
+  const vesk::ProxyOptions options =
+      vesk::ParseProxyOptions(arguments, vesk::DefaultProxyConfigFile());
   if (options.help) return PrintUsage(vesk::ProxyUsage());
   return vesk::RunProxyCommand(options, DataFolder(), std::cerr);
 }
@@ -193,6 +184,11 @@ int Run(const std::vector<std::string>& arguments) {
       return each.run({arguments.begin() + 1, arguments.end()});
     } catch (const vesk::UsageError& error) {
       std::fputs(vesk::UsageErrorText(each.prefix, each.name, error.what()).c_str(), stderr);
+      return vesk::kInputErrorStatus;
+    } catch (const vesk::InputError& error) {
+      // A fault of a file the command reads (a script, a log, the proxy's
+      // configuration file), told as the command's.
+      std::fprintf(stderr, "%s: %s\n", each.prefix, error.what());
       return vesk::kInputErrorStatus;
     }
   }
@@ -251,9 +247,6 @@ int main(int argc, char** argv) {
   }
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const vesk::InputError& error) {
-    std::fprintf(stderr, "vesk: %s\n", error.what());
-    return vesk::kInputErrorStatus;
   } catch (const vesk::OutputClosed&) {
     // Ends as a filter in a pipeline does when its reader has gone: by the
     // signal, without a message, now that the outputs are cleaned up.

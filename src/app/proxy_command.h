@@ -1,17 +1,21 @@
-// The options of "vesk proxy": the game server, where to listen for clients
-// and for capture-window viewers, the profile and settings, the command
-// character and separator, TLS, the folder of the window logs and the web
-// page.
+// "vesk proxy": the live host on the command line, from its options (read
+// from the command line over a game's section of the configuration file) to
+// a clean end on SIGINT or SIGTERM.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "proxy/listen_address.h"
 
 namespace vesk {
 
+// The game server, where to listen for clients and for capture-window
+// viewers, the profile and settings, the command character and separator,
+// TLS, the folder of the window logs and the web page.
 struct ProxyOptions {
   ListenAddress game;
   ListenAddress listen{"127.0.0.1", 4000};
@@ -41,5 +45,23 @@ struct ProxyOptions {
   std::optional<std::filesystem::path> config_file;
   std::string config_game;
 };
+
+// Reads the words after "proxy" over the settings of a game in the
+// configuration file: the one --config names, else `default_config` when it
+// exists. Throws UsageError naming the option, and InputError naming the
+// file (and its line) for the file.
+ProxyOptions ParseProxyOptions(
+    const std::vector<std::string>& arguments,
+    const std::optional<std::filesystem::path>& default_config = std::nullopt);
+
+// The usage text of "vesk proxy".
+std::string ProxyUsage();
+
+// Runs the proxy with `options` until a termination signal; returns the exit
+// status: 0 after a clean end, 2 after one clear message for a listen address
+// given by name, a port in use or a game host that cannot be resolved.
+// `plugin_dir` holds the plugin's command-definition file.
+int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& plugin_dir,
+                    std::ostream& err);
 
 }  // namespace vesk

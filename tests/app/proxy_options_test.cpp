@@ -1,5 +1,3 @@
-#include "app/proxy_arguments.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "app/input_error.h"
+#include "app/proxy_command.h"
 #include "platform/temp_directory.h"
 
 namespace vesk {

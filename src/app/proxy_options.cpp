@@ -1,5 +1,3 @@
-#include "app/proxy_arguments.h"
-
 #include <QHostAddress>
 #include <QString>
 #include <charconv>
@@ -11,6 +9,7 @@
 
 #include "app/input_error.h"
 #include "app/option_reader.h"
+#include "app/proxy_command.h"
 #include "app/proxy_config_file.h"
 #include "app/setting_options.h"
 

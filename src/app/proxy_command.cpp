@@ -1,4 +1,4 @@
-#include "proxy/proxy_command.h"
+#include "app/proxy_command.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,7 +19,6 @@
 #include "proxy/descriptor_limit.h"
 #include "proxy/file_dump_writer.h"
 #include "proxy/proxy_host.h"
-#include "proxy/proxy_options.h"
 #include "proxy/proxy_server.h"
 #include "proxy/settings_page.h"
 #include "proxy/signal_quit.h"
