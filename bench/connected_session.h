@@ -44,7 +44,7 @@ class ConnectedSession {
 
   // What the capture window has received so far.
   std::size_t CapturedBytes() const {
-    const PaneState* window = host_.FindWindow(std::string(kCaptureWindowName));
+    const RecordedWindow* window = host_.FindWindow(std::string(kCaptureWindowName));
     return window == nullptr ? 0 : window->text.size();
   }
 

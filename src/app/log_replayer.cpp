@@ -22,7 +22,6 @@
 #include "host/doubles/recording_dump_file_writer.h"
 #include "host/doubles/recording_user_interface.h"
 #include "host/host_clock.h"
-#include "host/sim_host.h"
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
@@ -71,7 +70,9 @@ class LogReplay {
         output_(output),
         capture_(capture),
         reporter_(streams.messages),
-        host_(reporter_),
+        host_([this](const CallTarget& target, const std::string& text,
+                     std::string_view line_end) { Show(target, text, line_end); },
+              [this](const std::string& warning) { reporter_.OnHostWarning(warning); }),
         user_interface_(reporter_),
         files_(reporter_),
         count_lines_(WantsSummary(options, streams)),
@@ -80,28 +81,22 @@ class LogReplay {
     for (const auto& [key, value] : options.settings)
       memory_store_.Put(application, "Default", key, value);
     if (options.profile) user_store_ = OpenUserStore(options, streams.messages);
-    host_.SetClock(options.clock.value_or(LocalTimeNow()));
-    if (options.log_dir) host_.SetLogFolder(*options.log_dir);
-    if (*options.log != "-") host_.ProtectFile(*options.log);
-    if (options.profile) host_.ProtectFile(UserStoreFile(options));
+    HostModel& model = host_.model();
+    model.SetClock(options.clock.value_or(LocalTimeNow()));
+    if (options.log_dir) model.SetLogFolder(*options.log_dir);
+    if (*options.log != "-") model.ProtectFile(*options.log);
+    if (options.profile) model.ProtectFile(UserStoreFile(options));
     // A window log must not append to a file that gets the run's other text.
-    if (!capture.target().empty()) host_.ProtectFile(capture.target(), "an output");
+    if (!capture.target().empty()) model.ProtectFile(capture.target(), "an output");
     if (const auto identity = IdentityOf(streams.output); identity && identity->regular) {
-      host_.ProtectFile("/proc/self/fd/" + std::to_string(streams.output), "an output");
+      model.ProtectFile("/proc/self/fd/" + std::to_string(streams.output), "an output");
     }
-    host_.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
-    plugin_ = std::make_unique<VeskPlugin>(PluginEnvironment{
-        [this] {
-          return MakeStreamingApplication(
-              host_,
-              [this](const CallTarget& target, const std::string& text) { Show(target, text); },
-              [this](const std::string& warning) { reporter_.OnHostWarning(warning); });
-        },
-        user_store_ ? *user_store_ : static_cast<SettingsStore&>(memory_store_), user_interface_,
-        files_});
-    host_.SetPlugin(plugin_.get());
+    model.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
+    plugin_ = std::make_unique<VeskPlugin>(
+        PluginEnvironment{[this] { return host_.model().CreateApplication(); },
+                          user_store_ ? *user_store_ : static_cast<SettingsStore&>(memory_store_),
+                          user_interface_, files_});
   }
-  ~LogReplay() { host_.SetPlugin(nullptr); }
   LogReplay(const LogReplay&) = delete;
   LogReplay& operator=(const LogReplay&) = delete;
 
@@ -153,7 +148,7 @@ class LogReplay {
     summary.lines_in = lines_in_.count();
     summary.lines_shown = lines_shown_.count();
     summary.window_log_failures = reporter_.warnings();
-    for (const auto& log : host_.window_logs()) summary.window_logs.push_back(log.string());
+    for (const auto& log : host_.model().window_logs()) summary.window_logs.push_back(log.string());
     return summary;
   }
 
@@ -172,9 +167,7 @@ class LogReplay {
     }
   }
 
-  void Show(const CallTarget& target, const std::string& text) {
-    // The host shows each text as a line of its own.
-    const std::string_view line_end = text.ends_with('\n') ? "" : "\r\n";
+  void Show(const CallTarget& target, const std::string& text, std::string_view line_end) {
     if (target.is_window) {
       capture_.Write(text, line_end);
       if (count_lines_) summary_.lines_captured += CountLines(text);
@@ -187,7 +180,7 @@ class LogReplay {
   OutputFile& output_;
   OutputFile& capture_;
   MessageReporter reporter_;
-  SimHost host_;
+  StreamingHost host_;
   MemorySettingsStore memory_store_;
   std::unique_ptr<SettingsStore> user_store_;
   RecordingUserInterface user_interface_;

@@ -1,33 +1,47 @@
-// A view of the simulated host for long log replays: every ShowText goes to a
-// sink as it happens instead of into the host's record of what each pane
-// shows, so that memory stays flat however long the log is. Every other call
-// is the simulated host's own.
-//
-// Wanted of the simulated host: a way to not keep (or to cap) PaneState::text,
-// so that this view could forward ShowText instead of standing in for it.
+// The replay's host for long logs: the host model, with every text that the
+// plugin shows handed to a sink as it happens instead of kept, so that memory
+// stays flat however long the log is. Window logs are the model's.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
-#include "host/host_observer.h"
-#include "host/sim_host.h"
-#include "plugin/host_services.h"
+#include "host/call_target.h"
+#include "host/host_model.h"
+#include "host/host_sink.h"
 
 namespace vesk {
 
-// Receives each text the plugin shows, with where it was shown.
-using ShowTextSink = std::function<void(const CallTarget& target, const std::string& text)>;
+// Receives each text the plugin shows, with where it was shown and what ends
+// its line there (HostSink::Show).
+using ShowTextSink = std::function<void(const CallTarget& target, const std::string& text,
+                                        std::string_view line_end)>;
 // Receives what the host tells its user of its own troubles.
 using HostWarningSink = std::function<void(const std::string& warning)>;
 
-// Wraps the application of `host`, which must outlive it. The window logs
-// that the plugin starts with CallCommand 101 (where the host puts them)
-// still get every text shown in them; one that cannot be written is reported
-// to `warn` and no longer written.
-std::unique_ptr<HostApplication> MakeStreamingApplication(SimHost& host, ShowTextSink sink,
-                                                          HostWarningSink warn);
+class StreamingHost final : private HostSink {
+ public:
+  StreamingHost(ShowTextSink show, HostWarningSink warn)
+      : show_(std::move(show)), warn_(std::move(warn)) {}
+  StreamingHost(const StreamingHost&) = delete;
+  StreamingHost& operator=(const StreamingHost&) = delete;
+  ~StreamingHost() override = default;
+
+  HostModel& model() { return model_; }
+  const HostModel& model() const { return model_; }
+
+ private:
+  void Show(const CallTarget& target, const std::string& text, std::string_view line_end,
+            std::int32_t /*color*/) override {
+    show_(target, text, line_end);
+  }
+  void Warn(const std::string& warning) override { warn_(warning); }
+
+  ShowTextSink show_;
+  HostWarningSink warn_;
+  HostModel model_{*this};
+};
 
 }  // namespace vesk

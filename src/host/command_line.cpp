@@ -1,57 +1,54 @@
-// The simulated host's command lines: the shared command path, acting on the
-// simulated session's state.
+// The host's command lines: the shared command path, acting on the model's
+// sessions, with what each part does outside the model told to a sink.
 #include "host/command_path.h"
-#include "host/sim_host.h"
-#include "plugin/platform_error.h"
+#include "host/host_model.h"
 
 namespace vesk {
+namespace {
 
-class SimCommandLineSession final : public CommandLineSession {
+class ModelCommandLineSession final : public CommandLineSession {
  public:
-  SimCommandLineSession(SimHost& host, std::int32_t handle) : host_(host), handle_(handle) {}
+  ModelCommandLineSession(const HostModel& model, std::int32_t handle, CommandLineSink& sink)
+      : model_(model), handle_(handle), sink_(sink) {}
 
-  char CommandChar() override { return host_.SessionAt(handle_).declaration.command_char; }
-  char Separator() override { return host_.SessionAt(handle_).declaration.separator; }
+  char CommandChar() override { return declaration().command_char; }
+  char Separator() override { return declaration().separator; }
   const std::string* FindAlias(const std::string& name) override {
-    const auto& aliases = host_.SessionAt(handle_).pane.aliases;
-    const auto alias = aliases.find(name);
-    return alias == aliases.end() ? nullptr : &alias->second.value;
+    const SessionState* session = model_.FindSession(handle_);
+    if (session == nullptr) return nullptr;
+    const auto alias = session->pane.aliases.find(name);
+    return alias == session->pane.aliases.end() ? nullptr : &alias->second.value;
   }
-  void Say(const std::string& text) override {
-    host_.SessionAt(handle_).pane.text += text + "\r\n";
-  }
-  void SendToMud(std::string_view part) override {
-    host_.SessionAt(handle_).sent.emplace_back(part);
-  }
+  void Say(const std::string& text) override { sink_.Say(handle(), text); }
+  void SendToMud(std::string_view part) override { sink_.SendToMud(handle(), part); }
   void RunPluginCommand(std::int32_t com_id, const std::string& com_str) override {
-    host_.RunPluginCommand(handle_, com_id, com_str);
+    sink_.RunPluginCommand(handle(), com_id, com_str);
   }
   void UnknownCommand(std::string_view command) override {
-    host_.SessionAt(handle_).unknown_commands.emplace_back(command);
+    sink_.UnknownCommand(handle(), command);
   }
 
  private:
-  SimHost& host_;
+  std::int32_t handle() const { return handle_; }
+  // Looked up for each part, as a plugin command may change what the host
+  // keeps; a session that has gone has the default characters.
+  const SessionDeclaration& declaration() const {
+    static const SessionDeclaration kDefaults;
+    const SessionState* session = model_.FindSession(handle_);
+    return session == nullptr ? kDefaults : session->declaration;
+  }
+
+  const HostModel& model_;
   std::int32_t handle_;
+  CommandLineSink& sink_;
 };
 
-void SimHost::RunCommandLine(std::int32_t handle, const std::string& line) {
-  SimCommandLineSession session(*this, handle);
-  vesk::RunCommandLine(session, commands_, line);
-}
+}  // namespace
 
-void SimHost::RunPluginCommand(std::int32_t handle, std::int32_t com_id,
-                               const std::string& com_str) {
-  if (plugin_ == nullptr) throw HostError("no plugin is loaded to run its commands");
-  observer_.OnPluginCommandStart(handle, com_id, com_str);
-  std::optional<std::string> error;
-  try {
-    plugin_->IzMUDPlugin_plugCommand(handle, com_id, com_str, "");
-  } catch (const PlatformError& failure) {
-    // The host is this event's boundary: it reports the failure and carries on.
-    error = failure.what();
-  }
-  observer_.OnPluginCommandEnd(handle, com_id, com_str, error);
+void HostModel::RunCommandLine(std::int32_t handle, const std::string& line,
+                               CommandLineSink& sink) {
+  ModelCommandLineSession session(*this, handle, sink);
+  vesk::RunCommandLine(session, commands_, line);
 }
 
 }  // namespace vesk

@@ -1,17 +1,17 @@
-// The objects the simulated host hands the plugin. Each is a thin handle on
-// the SimHost's state: it names its session or window, and every call goes to
-// the host's operation of the same name.
+// The objects a host hands the plugin. Each is a thin handle on the model: it
+// names its session or window, and every call goes to the model's operation
+// of the same name.
 #include <utility>
 
-#include "host/sim_host.h"
+#include "host/host_model.h"
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 
 namespace vesk {
 
-class SimHostSetting final : public HostSetting {
+class ModelSetting final : public HostSetting {
  public:
-  SimHostSetting(SimHost& host, std::string value) : host_(host), value_(std::move(value)) {}
+  ModelSetting(HostModel& host, std::string value) : host_(host), value_(std::move(value)) {}
 
   std::string Value() override {
     host_.CheckFailure("Value");
@@ -19,13 +19,13 @@ class SimHostSetting final : public HostSetting {
   }
 
  private:
-  SimHost& host_;
+  HostModel& host_;
   std::string value_;
 };
 
-class SimHostSession final : public HostSession {
+class ModelSession final : public HostSession {
  public:
-  SimHostSession(SimHost& host, CallTarget target) : host_(host), target_(std::move(target)) {}
+  ModelSession(HostModel& host, CallTarget target) : host_(host), target_(std::move(target)) {}
 
   void ShowText(const std::string& text, std::int32_t color) override {
     host_.ShowTextOperation(target_, text, color);
@@ -50,13 +50,13 @@ class SimHostSession final : public HostSession {
   }
 
  private:
-  SimHost& host_;
+  HostModel& host_;
   CallTarget target_;
 };
 
-class SimHostApplication final : public HostApplication {
+class ModelApplication final : public HostApplication {
  public:
-  explicit SimHostApplication(SimHost& host) : host_(host) {}
+  explicit ModelApplication(HostModel& host) : host_(host) {}
 
   std::int32_t SessionCount() override { return host_.SessionCountOperation(); }
   std::unique_ptr<HostSession> Session(std::int32_t index) override {
@@ -69,60 +69,53 @@ class SimHostApplication final : public HostApplication {
   std::int32_t SessionID(std::int32_t handle) override { return host_.SessionIdOperation(handle); }
 
  private:
-  SimHost& host_;
+  HostModel& host_;
 };
 
-std::unique_ptr<HostApplication> SimHost::CreateApplication() {
-  return std::make_unique<SimHostApplication>(*this);
+std::unique_ptr<HostApplication> HostModel::CreateApplication() {
+  return std::make_unique<ModelApplication>(*this);
 }
 
-std::unique_ptr<HostSession> SimHost::SessionOperation(std::int32_t index) {
+std::unique_ptr<HostSession> HostModel::SessionOperation(std::int32_t index) {
   CheckFailure("Session");
   if (index < 0 || static_cast<std::size_t>(index) >= listed_.size()) {
     throw HostError("no session at index " + std::to_string(index));
   }
-  return std::make_unique<SimHostSession>(
+  return std::make_unique<ModelSession>(
       *this, CallTarget::Session(listed_[static_cast<std::size_t>(index)]));
 }
 
-std::unique_ptr<HostSession> SimHost::CurrentSessionOperation() {
+std::unique_ptr<HostSession> HostModel::CurrentSessionOperation() {
   CheckFailure("CurrentSession");
+  if (acting_ != 0) return std::make_unique<ModelSession>(*this, CallTarget::Session(acting_));
   if (listed_.empty()) throw HostError("there is no current session");
-  return std::make_unique<SimHostSession>(*this, CallTarget::Session(listed_.back()));
+  return std::make_unique<ModelSession>(*this, CallTarget::Session(listed_.back()));
 }
 
-std::unique_ptr<HostSession> SimHost::WindowOperation(const std::string& name) {
-  OpenWindow(name);
-  return WindowSession(name);
-}
-
-void SimHost::OpenWindow(const std::string& name) {
+std::unique_ptr<HostSession> HostModel::WindowOperation(const std::string& name) {
   CheckFailure("Window");
   WindowPane(name);
+  return std::make_unique<ModelSession>(*this, CallTarget::Window(name));
 }
 
-std::unique_ptr<HostSession> SimHost::WindowSession(const std::string& name) {
-  return std::make_unique<SimHostSession>(*this, CallTarget::Window(name));
-}
-
-std::unique_ptr<HostSetting> SimHost::MakeAliasOperation(const CallTarget& target,
-                                                         const std::string& name,
-                                                         const std::string& value,
-                                                         const std::string& class_name) {
+std::unique_ptr<HostSetting> HostModel::MakeAliasOperation(const CallTarget& target,
+                                                           const std::string& name,
+                                                           const std::string& value,
+                                                           const std::string& class_name) {
   CheckFailure("MakeAlias");
   PaneOf(target).aliases[name] = AliasRecord{name, value, class_name};
-  observer_.OnMakeAlias(target, name, value, class_name);
-  return std::make_unique<SimHostSetting>(*this, value);
+  sink_.AliasMade(target, name, value, class_name);
+  return std::make_unique<ModelSetting>(*this, value);
 }
 
-std::unique_ptr<HostSetting> SimHost::GetVariableOperation(const CallTarget& target,
-                                                           const std::string& name,
-                                                           const std::string& class_name) {
+std::unique_ptr<HostSetting> HostModel::GetVariableOperation(const CallTarget& target,
+                                                             const std::string& name,
+                                                             const std::string& class_name) {
   CheckFailure("GetVariable");
-  if (target.is_window || name != "Profile" || class_name != kHostClassName) return nullptr;
+  if (target.is_window || name != kProfileVariable || class_name != kHostClassName) return nullptr;
   const SessionState* session = FindSession(target.handle);
   if (session == nullptr || !session->declaration.profile) return nullptr;
-  return std::make_unique<SimHostSetting>(*this, *session->declaration.profile);
+  return std::make_unique<ModelSetting>(*this, *session->declaration.profile);
 }
 
 }  // namespace vesk

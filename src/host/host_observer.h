@@ -11,21 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "host/call_target.h"
 #include "plugin/user_interface.h"
 
 namespace vesk {
-
-// The host object a call was made on: a session, by its handle, or a named
-// window.
-struct CallTarget {
-  bool is_window = false;
-  std::int32_t handle = 0;  // for a session
-  std::string window;       // for a window
-
-  static CallTarget Session(std::int32_t session_handle) { return {false, session_handle, {}}; }
-  static CallTarget Window(std::string window_name) { return {true, 0, std::move(window_name)}; }
-  bool operator==(const CallTarget&) const = default;
-};
 
 // Every method does nothing by default, so an observer overrides only what it
 // records and a plain HostObserver serves where nothing is recorded. A call is

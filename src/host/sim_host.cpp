@@ -1,87 +1,84 @@
 #include "host/sim_host.h"
 
-#include <algorithm>
+#include <optional>
 
-#include "host/window_log.h"
+#include "plugin/platform_error.h"
 
 namespace vesk {
 
-SimHost::SimHost(HostObserver& observer) : observer_(observer) {}
+SimHost::SimHost(HostObserver& observer) : observer_(observer) { model_.SetClock(kDefaultClock); }
 
 SimHost::~SimHost() = default;
 
-void SimHost::DeclareSession(const SessionDeclaration& declaration) {
-  SessionState& state = sessions_[declaration.handle];
-  state.declaration = declaration;
-  state.listed = true;
-  std::erase(listed_, declaration.handle);
-  listed_.push_back(declaration.handle);
-}
-
-void SimHost::UnlistSession(std::int32_t handle) {
-  const auto found = sessions_.find(handle);
-  if (found != sessions_.end()) found->second.listed = false;
-  std::erase(listed_, handle);
-}
-
-void SimHost::LoadCommandFile(const std::filesystem::path& path) {
-  commands_ = LoadCommandDefinitions(path);
-}
-
-std::filesystem::path SimHost::LogPathOf(std::string_view file_name) const {
-  return WindowLogPath(file_name, log_folder_);
-}
-
-const std::string* SimHost::ProtectedAs(const std::filesystem::path& path) const {
-  for (const auto& file : protected_files_) {
-    std::error_code code;
-    if (std::filesystem::equivalent(file.path, path, code)) return &file.role;
-    // An output that is yet to be created, as a replaced file is at the end.
-    std::error_code first;
-    std::error_code second;
-    const auto protected_path = std::filesystem::weakly_canonical(file.path, first);
-    if (!first && protected_path == std::filesystem::weakly_canonical(path, second) && !second) {
-      return &file.role;
-    }
-  }
-  return nullptr;
-}
-
 void SimHost::ShowMudOutput(std::int32_t handle, const std::string& text) {
-  SessionAt(handle).pane.text += text;
+  SessionRecord(handle).text += text;
 }
 
-const SessionState* SimHost::LookUpSession(std::int32_t handle) const {
+const RecordedSession* SimHost::FindSession(std::int32_t handle) const {
   const auto found = sessions_.find(handle);
-  if (found == sessions_.end()) return nullptr;
-  last_found_ = &found->second;
-  return last_found_;
+  if (found != sessions_.end()) return &found->second;
+  static const RecordedSession kNothingRecorded;
+  return model_.FindSession(handle) == nullptr ? nullptr : &kNothingRecorded;
 }
 
-const PaneState* SimHost::FindWindow(const std::string& name) const {
+const RecordedWindow* SimHost::FindWindow(const std::string& name) const {
   const auto found = windows_.find(name);
-  return found == windows_.end() ? nullptr : &found->second;
+  if (found != windows_.end()) return &found->second;
+  static const RecordedWindow kNothingShown;
+  return model_.FindWindow(name) == nullptr ? nullptr : &kNothingShown;
 }
 
-SessionState& SimHost::SessionAt(std::int32_t handle) {
-  const auto [found, added] = sessions_.try_emplace(handle);
-  if (added) found->second.declaration.handle = handle;
-  return found->second;
+void SimHost::Show(const CallTarget& target, const std::string& text, std::string_view line_end,
+                   std::int32_t color) {
+  std::string& shown =
+      target.is_window ? WindowRecord(target.window).text : SessionRecord(target.handle).text;
+  shown += text;
+  shown += line_end;
+  observer_.OnShowText(target, text, color);
 }
 
-PaneState& SimHost::PaneOf(const CallTarget& target) {
-  if (!target.is_window) return SessionAt(target.handle).pane;
-  return WindowPane(target.window);
+void SimHost::CommandCalled(const CallTarget& target, std::int32_t id,
+                            const std::vector<std::string>& params) {
+  if (!IsLogWindowCommand(id, params)) recorded_commands_.push_back({target, id, params});
+  observer_.OnCallCommand(target, id, params);
 }
 
-PaneState& SimHost::WindowPane(const std::string& name) {
-  // The plugin asks for its capture window with every chunk; windows are
-  // never closed, so a found one stays where it is.
+void SimHost::Say(std::int32_t handle, const std::string& text) {
+  RecordedSession& session = SessionRecord(handle);
+  session.text += text;
+  session.text += "\r\n";
+}
+
+void SimHost::SendToMud(std::int32_t handle, std::string_view part) {
+  SessionRecord(handle).sent.emplace_back(part);
+}
+
+void SimHost::UnknownCommand(std::int32_t handle, std::string_view command) {
+  SessionRecord(handle).unknown_commands.emplace_back(command);
+}
+
+void SimHost::RunPluginCommand(std::int32_t handle, std::int32_t com_id,
+                               const std::string& com_str) {
+  if (plugin_ == nullptr) throw HostError("no plugin is loaded to run its commands");
+  observer_.OnPluginCommandStart(handle, com_id, com_str);
+  std::optional<std::string> error;
+  try {
+    plugin_->IzMUDPlugin_plugCommand(handle, com_id, com_str, "");
+  } catch (const PlatformError& failure) {
+    // The host is this event's boundary: it reports the failure and carries on.
+    error = failure.what();
+  }
+  observer_.OnPluginCommandEnd(handle, com_id, com_str, error);
+}
+
+RecordedSession& SimHost::SessionRecord(std::int32_t handle) { return sessions_[handle]; }
+
+RecordedWindow& SimHost::WindowRecord(const std::string& name) {
+  // The plugin shows text in its capture window with every chunk that
+  // captures; windows are never closed, so a found one stays where it is.
   if (last_window_ != nullptr && last_window_->first == name) return last_window_->second;
-  const auto [found, added] = windows_.try_emplace(name);
-  if (added) window_order_.push_back(name);
-  last_window_ = &*found;
-  return found->second;
+  last_window_ = &*windows_.try_emplace(name).first;
+  return last_window_->second;
 }
 
 }  // namespace vesk

@@ -34,8 +34,8 @@ void AppendToWindowLog(const std::filesystem::path& path, std::string_view text)
   std::ofstream file(path, std::ios::binary | std::ios::app);
   if (!file.is_open()) throw HostError("cannot open the log file " + path.string());
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  // The window shows each text as a line of its own, and so does its log.
-  if (!text.ends_with('\n')) file.write("\r\n", 2);
+  const std::string_view line_end = ShownLineEnd(text);
+  file.write(line_end.data(), static_cast<std::streamsize>(line_end.size()));
   file.flush();
   if (!file) throw HostError("cannot write the log file " + path.string());
 }

@@ -9,6 +9,12 @@
 
 namespace vesk {
 
+// The host shows each text as a line of its own, in its windows and their
+// logs: what ends the line of `text` (CR LF, or nothing when it ends one).
+inline std::string_view ShownLineEnd(std::string_view text) {
+  return text.ends_with('\n') ? std::string_view() : std::string_view("\r\n");
+}
+
 // The path of a file name as the host gives it: the host's file names are
 // Windows paths, in which a backslash separates directories as well.
 std::filesystem::path HostFilePath(std::string_view file_name);
@@ -23,9 +29,8 @@ std::filesystem::path WindowLogPath(std::string_view file_name,
 // the path when it cannot be opened.
 void StartWindowLog(const std::filesystem::path& path);
 
-// Appends `text` to the log at `path`, with a CR LF unless it ends a line
-// already. Throws HostError naming the path when
-// it cannot be opened or written.
+// Appends `text` to the log at `path` as a line of its own (ShownLineEnd).
+// Throws HostError naming the path when it cannot be opened or written.
 void AppendToWindowLog(const std::filesystem::path& path, std::string_view text);
 
 // A window's log as a host keeps it: a log that cannot be written is the

@@ -19,7 +19,9 @@ inline constexpr std::int32_t kInterfaceVersion = 1;
 
 // The window that receives captured lines.
 inline constexpr std::string_view kCaptureWindowName = "Vesk";
-// The host class of the plugin's variable "Profile" and of its aliases.
+// The host variable that names the session's profile, and the host class of
+// that variable and of the plugin's aliases.
+inline constexpr std::string_view kProfileVariable = "Profile";
 inline constexpr std::string_view kHostClassName = "VeskPlugin";
 
 // Host command and function numbers.

@@ -164,7 +164,7 @@ void LoadProfileSettings(SettingsStore& store, const std::string& profile,
 void LoadProfileSettings(SettingsStore& store, HostSession& session, ProfileSettings& settings) {
   std::string profile(kDefaultSection);
   if (const std::unique_ptr<HostSetting> variable =
-          session.GetVariable("Profile", std::string(kHostClassName))) {
+          session.GetVariable(std::string(kProfileVariable), std::string(kHostClassName))) {
     profile = variable->Value();
   }
   LoadProfileSettings(store, profile, settings);

@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "host/host_observer.h"
-#include "host/sim_host.h"
-
 namespace vesk {
 namespace {
 
@@ -17,20 +14,18 @@ class StreamingHostTest : public ::testing::Test {
  protected:
   std::vector<std::string> shown_;
   std::vector<std::string> warnings_;
-  HostObserver observer_;
-  SimHost host_{observer_};
-  std::unique_ptr<HostApplication> application_ = MakeStreamingApplication(
-      host_,
-      [this](const CallTarget& target, const std::string& text) {
+  StreamingHost host_{
+      [this](const CallTarget& target, const std::string& text, std::string_view /*line_end*/) {
         shown_.push_back((target.is_window ? "window " + target.window
                                            : "session " + std::to_string(target.handle)) +
                          ": " + text);
       },
-      [this](const std::string& warning) { warnings_.push_back(warning); });
+      [this](const std::string& warning) { warnings_.push_back(warning); }};
+  std::unique_ptr<HostApplication> application_ = host_.model().CreateApplication();
 };
 
 TEST_F(StreamingHostTest, EachWindowsObjectShowsInItsOwnWindowInTurnAndSideBySide) {
-  host_.DeclareSession({.handle = 3});
+  host_.model().DeclareSession({.handle = 3});
   application_->Window("Vesk")->ShowText("one", 0);
   application_->Window("Other")->ShowText("two", 0);
   application_->Window("Vesk")->ShowText("three", 0);
@@ -50,7 +45,7 @@ TEST_F(StreamingHostTest, EachWindowsObjectShowsInItsOwnWindowInTurnAndSideBySid
             (std::vector<std::string>{"window Vesk: one", "window Other: two", "window Vesk: three",
                                       "window Other: four", "window Vesk: five", "session 3: six",
                                       "window Vesk: seven", "window Other: eight"}));
-  EXPECT_EQ(host_.window_names(), (std::vector<std::string>{"Vesk", "Other"}));
+  EXPECT_EQ(host_.model().window_names(), (std::vector<std::string>{"Vesk", "Other"}));
   EXPECT_TRUE(warnings_.empty());
 }
 

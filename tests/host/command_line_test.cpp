@@ -25,7 +25,7 @@ class CommandLineTest : public ::testing::Test {
     observer_.lines.clear();
   }
 
-  const SessionState& Session(std::int32_t handle) { return *host_.FindSession(handle); }
+  const RecordedSession& Session(std::int32_t handle) { return *host_.FindSession(handle); }
 
   CallLog observer_;
   testing::FakePlugin plugin_;
@@ -44,7 +44,7 @@ TEST_F(CommandLineTest, SayShowsItsTextAsALineWithoutReport) {
   host_.RunCommandLine(1, "#say");
   host_.RunCommandLine(1, "#say hello  there");
   host_.RunCommandLine(1, "#SAY x");
-  EXPECT_EQ(Session(1).pane.text, "\r\nhello  there\r\nx\r\n");
+  EXPECT_EQ(Session(1).text, "\r\nhello  there\r\nx\r\n");
   EXPECT_TRUE(observer_.lines.empty());
   EXPECT_TRUE(Session(1).sent.empty());
 }
@@ -100,7 +100,7 @@ TEST_F(CommandLineTest, AliasRunsItsValueSplitAtTheSeparator) {
             "#say;#say Communication parsing turned off for this session, use #veskon or "
             "reconnect to re-enable.;#veskoff quiet");
   host_.RunCommandLine(1, "turnoffvesk");
-  EXPECT_EQ(Session(1).pane.text,
+  EXPECT_EQ(Session(1).text,
             "\r\nCommunication parsing turned off for this session, use #veskon or reconnect to "
             "re-enable.\r\n");
   EXPECT_EQ(plugin_.commands, (std::vector<PluginCommandCall>{{1, 90574, "quiet", ""}}));
@@ -109,7 +109,7 @@ TEST_F(CommandLineTest, AliasRunsItsValueSplitAtTheSeparator) {
 TEST_F(CommandLineTest, AliasUsesTheSessionsOwnCharacters) {
   MakeAlias(1, "turnonvesk", "/say|/say on; really|/veskon quiet");
   host_.RunCommandLine(2, "turnonvesk");
-  EXPECT_EQ(Session(2).pane.text, "\r\non; really\r\n");
+  EXPECT_EQ(Session(2).text, "\r\non; really\r\n");
   EXPECT_EQ(plugin_.commands, (std::vector<PluginCommandCall>{{2, 90576, "quiet", ""}}));
 }
 
@@ -127,7 +127,7 @@ TEST_F(CommandLineTest, AliasesAreMatchedExactlyAndPerSession) {
 
 TEST_F(CommandLineTest, TypedLineIsSplitAtTheSeparatorToo) {
   host_.RunCommandLine(1, "#say a;look;#veskoff");
-  EXPECT_EQ(Session(1).pane.text, "a\r\n");
+  EXPECT_EQ(Session(1).text, "a\r\n");
   EXPECT_EQ(Session(1).sent, (std::vector<std::string>{"look"}));
   EXPECT_EQ(plugin_.commands.size(), 1U);
 }
@@ -144,7 +144,7 @@ TEST_F(CommandLineTest, PluginCommandWithoutAPluginIsAHostError) {
 
 TEST_F(CommandLineTest, CommandLineOfAnUndeclaredHandleUsesTheDefaults) {
   host_.RunCommandLine(9, "#say hi;#veskon");
-  EXPECT_EQ(host_.FindSession(9)->pane.text, "hi\r\n");
+  EXPECT_EQ(host_.FindSession(9)->text, "hi\r\n");
   EXPECT_EQ(plugin_.commands, (std::vector<PluginCommandCall>{{9, 90576, "", ""}}));
   EXPECT_EQ(application_->SessionCount(), 2);
 }

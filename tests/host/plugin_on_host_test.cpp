@@ -51,7 +51,7 @@ TEST_F(PluginOnHostTest, WelcomeLinkAliasRunsTheQuietOffCommand) {
   EXPECT_FALSE(plugin_.slot(index).ParsingActive);
   EXPECT_EQ(observer_.lines, (std::vector<std::string>{"plugCommand start session 1 90574 [quiet]",
                                                        "plugCommand end session 1 90574 [quiet]"}));
-  EXPECT_NE(host_.FindSession(1)->pane.text.find(
+  EXPECT_NE(host_.FindSession(1)->text.find(
                 "\r\n\r\nCommunication parsing turned off for this session, use #veskon or "
                 "reconnect to re-enable.\r\n"),
             std::string::npos);

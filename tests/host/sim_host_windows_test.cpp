@@ -53,7 +53,7 @@ TEST_F(SimHostWindowsTest, SessionShowTextGoesToItsOutputWithGameText) {
   host_.DeclareSession({.handle = 4});
   application_->Session(0)->ShowText("Welcome", 14);
   host_.ShowMudOutput(4, "> ");
-  EXPECT_EQ(host_.FindSession(4)->pane.text, "Welcome\r\n> ");
+  EXPECT_EQ(host_.FindSession(4)->text, "Welcome\r\n> ");
   EXPECT_EQ(observer_.lines, (std::vector<std::string>{"ShowText session 4 [Welcome] 14"}));
 }
 
@@ -70,7 +70,7 @@ TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
   application_->Window("Vesk")->ShowText(std::string("b\0\xff", 3), 7);
   // Each text is a line of the log, as of the window.
   EXPECT_EQ(ReadFile(log), std::string("earlier\r\na\r\nb\0\xff\r\n", 17));
-  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, log);
+  EXPECT_EQ(host_.model().FindWindow("Vesk")->log_file, log);
   EXPECT_TRUE(host_.recorded_commands().empty());
   EXPECT_EQ(observer_.lines.at(1), "CallCommand window Vesk 101 [" + log.string() + "]");
 }
@@ -80,7 +80,7 @@ TEST_F(SimHostWindowsTest, LogCommandAppendsEveryLaterTextToTheFile) {
 TEST_F(SimHostWindowsTest, LogFileThatCannotBeOpenedIsAWarningNamingIt) {
   const std::filesystem::path log = directory_ / "missing" / "log.txt";
   application_->Window("Vesk")->CallCommand(101, {log.string()});
-  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
+  EXPECT_EQ(host_.model().FindWindow("Vesk")->log_file, std::nullopt);
   ASSERT_EQ(observer_.lines.size(), 2u);
   EXPECT_NE(observer_.lines[0].find("Warning [cannot open the log file " + log.string()),
             std::string::npos)
@@ -99,7 +99,7 @@ TEST_F(SimHostWindowsTest, ALogOnAnInputOfTheRunIsNotStarted) {
   std::unique_ptr<HostSession> window = application_->Window("Vesk");
   window->CallCommand(101, {(directory_ / "other-name.txt").string()});
   window->ShowText("captured\r\n", 7);
-  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
+  EXPECT_EQ(host_.model().FindWindow("Vesk")->log_file, std::nullopt);
   EXPECT_TRUE(host_.window_logs().empty());
   EXPECT_EQ(ReadFile(input), "the game");
   EXPECT_TRUE(observer_.lines.at(0).starts_with("Warning [the log file ")) << observer_.lines[0];
@@ -112,7 +112,7 @@ TEST_F(SimHostWindowsTest, LogFileThatVanishesEndsTheLogging) {
   window->CallCommand(101, {(sub / "log.txt").string()});
   std::filesystem::remove_all(sub);
   window->ShowText("shown\r\n", 7);
-  EXPECT_EQ(host_.FindWindow("Vesk")->log_file, std::nullopt);
+  EXPECT_EQ(host_.model().FindWindow("Vesk")->log_file, std::nullopt);
   EXPECT_EQ(host_.FindWindow("Vesk")->text, "shown\r\n");
   EXPECT_TRUE(observer_.lines.at(1).starts_with("Warning [cannot open the log file"));
 }
@@ -136,9 +136,10 @@ TEST_F(SimHostWindowsTest, AliasIsRecordedPerSessionAndReplacedByName) {
   EXPECT_EQ(alias->Value(), "north");
   application_->Session(0)->MakeAlias("go", "south", "VeskPlugin");
   application_->Session(1)->MakeAlias("go", "east", "Other");
-  EXPECT_EQ(host_.FindSession(1)->pane.aliases.at("go"),
+  EXPECT_EQ(host_.model().FindSession(1)->pane.aliases.at("go"),
             (AliasRecord{"go", "south", "VeskPlugin"}));
-  EXPECT_EQ(host_.FindSession(2)->pane.aliases.at("go"), (AliasRecord{"go", "east", "Other"}));
+  EXPECT_EQ(host_.model().FindSession(2)->pane.aliases.at("go"),
+            (AliasRecord{"go", "east", "Other"}));
   EXPECT_EQ(observer_.lines, (std::vector<std::string>{"MakeAlias session 1 go [north] VeskPlugin",
                                                        "MakeAlias session 1 go [south] VeskPlugin",
                                                        "MakeAlias session 2 go [east] Other"}));

@@ -89,8 +89,8 @@ TEST(FailureInjectionEffectTest, FailedCallChangesNothingAndIsNotReported) {
   failures.Fail("MakeAlias", FailureMode::Once);
   EXPECT_THROW(application->Session(0)->ShowText("x", 7), HostError);
   EXPECT_THROW(application->Session(0)->MakeAlias("n", "v", "c"), HostError);
-  EXPECT_EQ(host.FindSession(1)->pane.text, "");
-  EXPECT_TRUE(host.FindSession(1)->pane.aliases.empty());
+  EXPECT_EQ(host.FindSession(1)->text, "");
+  EXPECT_TRUE(host.model().FindSession(1)->pane.aliases.empty());
   EXPECT_TRUE(observer.lines.empty());
 }
 
