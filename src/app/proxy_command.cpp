@@ -119,9 +119,11 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   // The host is made after the files it uses; the dump's line names the
   // session whose command wrote it.
   const ProxyHost* dumping_host = nullptr;
-  FileDumpWriter files(options.log_dir, [&err, &dumping_host](const std::filesystem::path& path) {
-    err << "vesk proxy: session " << (dumping_host ? dumping_host->current_handle() : 0)
-        << ": dump file written to " << path.string() << "\n";
+  FileDumpWriter files(options.log_dir, [&dumping_host](const std::filesystem::path& path) {
+    // Only the plugin's events write it, and they all run in the host.
+    if (dumping_host != nullptr) {
+      dumping_host->ReportOfEvent("dump file written to " + path.string());
+    }
   });
   ProxyHost host(
       ProxyHostConfig{

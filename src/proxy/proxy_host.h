@@ -1,7 +1,7 @@
-// The live host: the host client's objects over proxied connections. Each
-// client connection is a session with its own handle (its session number as
-// well); one plugin serves them all, and the capture window "Vesk" is one for
-// all sessions. Every plugin event goes through here, one at a time: while
+// The live host: the host model over proxied connections. Each client
+// connection is a session with its own handle (its session number as well),
+// whose text goes to its client; one plugin serves them all, and the capture
+// window "Vesk" is one for all sessions. Every plugin event goes through here, one at a time: while
 // one runs (a message box or the settings dialog may run a nested event loop)
 // busy() is true and the caller must hold every other event until the
 // `on_idle` callback says the host is free again. Single-threaded.
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "host/command_definitions.h"
+#include "host/host_model.h"
+#include "host/host_sink.h"
 #include "plugin/dump_file_writer.h"
 #include "plugin/host_services.h"
 #include "plugin/release_kind.h"
@@ -47,7 +49,7 @@ struct ProxyHostConfig {
   std::string no_dialog_reason = "the proxy has no display";  // told when it does not open
 };
 
-class ProxyHost {
+class ProxyHost final : private HostSink, private CommandLineSink {
  public:
   // Receives what the proxy tells its user (standard error): failed events,
   // window logs that cannot be written.
@@ -59,7 +61,7 @@ class ProxyHost {
   // this object.
   ProxyHost(ProxyHostConfig config, SettingsStore& store, UserInterface& user_interface,
             DumpFileWriter& files, Reporter report);
-  ~ProxyHost();
+  ~ProxyHost() override;
   ProxyHost(const ProxyHost&) = delete;
   ProxyHost& operator=(const ProxyHost&) = delete;
 
@@ -102,39 +104,37 @@ class ProxyHost {
 
   // Whether a plugin event is running (perhaps inside a modal loop).
   bool busy() const { return depth_ > 0; }
-  // The session whose event runs, 0 when none does.
-  std::int32_t current_handle() const { return current_; }
   // Sends `text` to the session's client as a line, when it is open.
   void TellClient(std::int32_t handle, const std::string& text);
   // Tells the proxy's user.
   void Report(const std::string& message) const { report_(message); }
+  // Tells the proxy's user of what the plugin did in the event that runs,
+  // naming its session (0 when none runs).
+  void ReportOfEvent(const std::string& message) const;
 
   VeskPlugin& plugin() { return *plugin_; }
   char command_char() const { return config_.command_char; }
-  std::size_t session_count() const { return listed_.size(); }
+  std::size_t session_count() const { return model_.listed_sessions().size(); }
 
  private:
-  friend class ProxyHostApplication;
-  friend class ProxyHostSession;
-  friend class ProxyCommandLineSession;
+  // Where the model's text goes: a session's to its client, the capture
+  // window's to the capture sink and the captured-line sink.
+  void Show(const CallTarget& target, const std::string& text, std::string_view line_end,
+            std::int32_t color) override;
+  void Warn(const std::string& warning) override { report_(warning); }
 
-  struct SessionRecord {
-    TelnetRelay* relay = nullptr;
-    std::map<std::string, std::string> aliases;
-  };
-  struct WindowRecord {
-    std::optional<std::filesystem::path> log_file;
-  };
+  void Say(std::int32_t handle, const std::string& text) override { TellClient(handle, text); }
+  void SendToMud(std::int32_t handle, std::string_view part) override;
+  void RunPluginCommand(std::int32_t handle, std::int32_t com_id,
+                        const std::string& com_str) override;
+  void UnknownCommand(std::int32_t handle, std::string_view command) override;
 
   template <typename Call>
   void Event(std::int32_t handle, const char* name, Call call);
-  SessionRecord* FindSession(std::int32_t handle);
+  // The client's relay of the session; null when it has closed.
+  TelnetRelay* FindRelay(std::int32_t handle);
   // The plugin's slot of the session; null when it has none.
   SessionSlot* FindSlot(std::int32_t handle);
-  std::unique_ptr<HostSession> SessionObject(std::int32_t handle);
-  void ShowInWindow(const std::string& name, const std::string& text);
-  void StartWindowLogging(const std::string& name, const std::string& file_name);
-  void RunPluginCommand(std::int32_t handle, std::int32_t com_id, const std::string& com_str);
   bool AddressedToPlugin(std::int32_t handle, std::string_view line);
 
   ProxyHostConfig config_;
@@ -144,11 +144,9 @@ class ProxyHost {
   CapturedLineSink* line_sink_ = nullptr;
   std::unique_ptr<CaptureRecorder> recorder_;
   std::function<void()> on_idle_;
-  std::map<std::int32_t, SessionRecord> sessions_;
-  std::vector<std::int32_t> listed_;
-  std::map<std::string, WindowRecord> windows_;
+  HostModel model_{*this};
+  std::map<std::int32_t, TelnetRelay*> relays_;  // the open sessions' clients
   std::int32_t next_handle_ = 1;
-  std::int32_t current_ = 0;
   int depth_ = 0;
   std::unique_ptr<UserInterface> user_interface_;
   std::unique_ptr<VeskPlugin> plugin_;

@@ -72,6 +72,28 @@ TEST_F(SimHostSessionsTest, CurrentSessionIsTheListedSessionDeclaredLast) {
   EXPECT_EQ(application_->CurrentSession()->Handle(), 1);
 }
 
+// The live host names the session whose event runs.
+TEST_F(SimHostSessionsTest, CurrentSessionIsTheActingSessionWhileOneIsSet) {
+  host_.DeclareSession({.handle = 1});
+  host_.DeclareSession({.handle = 2});
+  host_.model().SetActingSession(1);
+  EXPECT_EQ(application_->CurrentSession()->Handle(), 1);
+  host_.model().SetActingSession(0);
+  EXPECT_EQ(application_->CurrentSession()->Handle(), 2);
+}
+
+// A closed connection's session is forgotten: no longer listed, its number
+// and profile gone.
+TEST_F(SimHostSessionsTest, RemovedSessionIsForgotten) {
+  host_.DeclareSession({.handle = 1, .id = 5, .profile = "Warrior"});
+  host_.DeclareSession({.handle = 2});
+  EXPECT_EQ(application_->SessionID(1), 5);
+  host_.model().RemoveSession(1);
+  EXPECT_EQ(ListedHandles(), (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(host_.model().FindSession(1), nullptr);
+  EXPECT_EQ(application_->SessionID(1), 1);
+}
+
 TEST_F(SimHostSessionsTest, CurrentSessionFailsWithNoSessionListed) {
   EXPECT_THROW(application_->CurrentSession(), HostError);
   host_.DeclareSession({.handle = 1});
