@@ -8,8 +8,9 @@
 #include <optional>
 
 #include "proxy/tcp_listen.h"
-#include "serve_log/client_lines.h"
 #include "serve_log/rate_pacer.h"
+#include "serve_log/terminal_escape.h"
+#include "telnet/line_cutter.h"
 #include "telnet/telnet_stream.h"
 
 namespace vesk {
@@ -48,11 +49,11 @@ std::string DescribeCommand(const TelnetEvent& event) {
 // are reported apart from the text, and none is answered (a log cannot).
 struct LogServer::Client {
   Client(int client_number, QTcpSocket* client_socket,
-         const std::function<void(std::string_view)>& line,
+         const std::function<void(const std::string&)>& line, const std::function<void()>& cut,
          const std::function<void(const std::string&)>& command)
       : number(client_number),
         socket(client_socket),
-        lines(line),
+        lines(line, cut),
         telnet([this, command](const TelnetEvent& event) {
           if (event.kind == TelnetEvent::Kind::Text) {
             lines.Feed(event.bytes);
@@ -63,7 +64,7 @@ struct LogServer::Client {
 
   int number;
   QTcpSocket* socket;
-  ClientLines lines;
+  LineCutter lines;
   TelnetStream telnet;
   std::ifstream log;
   std::uint64_t sent = 0;
@@ -94,8 +95,12 @@ void LogServer::Accept() {
     const std::string name = "client " + std::to_string(number);
     auto client = std::make_unique<Client>(
         number, socket,
-        [this, name](std::string_view line) {
+        [this, name](const std::string& line) {
           output_.client_line(name + ": " + EscapeForTerminal(line));
+        },
+        [this, name] {
+          output_.note(name + ": a line longer than " + std::to_string(kMaxTypedLine) +
+                       " characters; the rest of it is dropped");
         },
         [this, name](const std::string& command) {
           output_.client_line(name + " telnet: " + command);

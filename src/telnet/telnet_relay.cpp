@@ -15,8 +15,16 @@ constexpr std::size_t kKeptPieceCapacity = std::size_t{64} * 1024;
 
 TelnetRelay::TelnetRelay(Host& host)
     : host_(host),
-      server_([this](const TelnetEvent& event) { OnServerEvent(event); }),
-      client_([this](const TelnetEvent& event) { OnClientEvent(event); }) {}
+      server_([this](const TelnetEvent& event) { OnTelnetEvent(Side::Server, event); }),
+      client_([this](const TelnetEvent& event) { OnTelnetEvent(Side::Client, event); }),
+      typed_lines_([this](const std::string& line) { host_.TypedLine(line); },
+                   [this] {
+                     // Told at once: a line that never ends would otherwise
+                     // never be.
+                     ShowLineToClient("vesk proxy: the line you are typing is longer than " +
+                                      std::to_string(kMaxTypedLine) +
+                                      " characters; it is cut there.");
+                   }) {}
 
 void TelnetRelay::FromServer(std::string_view bytes) {
   if (failure_) return;
@@ -235,147 +243,106 @@ void TelnetRelay::AddServerText(std::string_view text) {
   piece.bytes.assign(text);
 }
 
-void TelnetRelay::OnServerEvent(const TelnetEvent& event) {
+void TelnetRelay::OnTelnetEvent(Side from, const TelnetEvent& event) {
+  const bool server = from == Side::Server;
   switch (event.kind) {
     case TelnetEvent::Kind::Text:
-      AddServerText(event.bytes);
+      if (server) {
+        AddServerText(event.bytes);
+      } else {
+        typed_lines_.Feed(event.bytes);
+      }
       break;
     case TelnetEvent::Kind::Command:
-      AddServerPiece(event.command == kTelnetGa || event.command == kTelnetEor
-                         ? PieceKind::PromptEnd
-                         : PieceKind::Command,
-                     CommandBytes(event.command));
+      PassOn(from,
+             event.command == kTelnetGa || event.command == kTelnetEor ? PieceKind::PromptEnd
+                                                                       : PieceKind::Command,
+             CommandBytes(event.command));
       break;
     case TelnetEvent::Kind::Negotiation:
-      OnServerNegotiation(event.command, event.option);
+      if (!AnswerNegotiation(from, event.command, event.option)) {
+        PassOn(from, PieceKind::Command, NegotiationBytes(event.command, event.option));
+      }
       break;
     case TelnetEvent::Kind::Subnegotiation:
-      if (event.option == kOptionCompress2) {
+      if (event.option != kOptionCompress2) {
+        PassOn(from, PieceKind::Subnegotiation, SubnegotiationBytes(event.option, event.bytes));
+      } else if (server) {
         // Not agreed, or inside the compressed stream itself.
         host_.Warn("the game sent a start of compression where none can start; it was dropped");
       } else {
-        AddServerPiece(PieceKind::Subnegotiation, SubnegotiationBytes(event.option, event.bytes));
-      }
-      break;
-    case TelnetEvent::Kind::Warning:
-      host_.Warn("from the game, " + std::string(event.bytes));
-      break;
-    case TelnetEvent::Kind::Error:
-      failure_ = "the game's " + std::string(event.bytes);
-      break;
-    case TelnetEvent::Kind::CompressionStarted:
-    case TelnetEvent::Kind::CompressionEnded:
-      break;
-  }
-}
-
-void TelnetRelay::OnServerNegotiation(unsigned char command, unsigned char option) {
-  if (option == kOptionCompress2) {
-    // The proxy inflates the stream itself; the client never sees it.
-    if (command == kTelnetWill && !compression_accepted_) {
-      compression_accepted_ = true;
-      server_.AcceptCompression();
-      to_server_ += NegotiationBytes(kTelnetDo, kOptionCompress2);
-    }
-    return;
-  }
-  if (option == kOptionMxp) {
-    MxpNegotiation::Reply reply = mxp_.FromServer(command);
-    to_server_ += reply.to_server;
-    if (!reply.to_client.empty()) AddServerPiece(PieceKind::Command, std::move(reply.to_client));
-    if (!reply.pass_on) return;
-  }
-  if (option == kOptionEcho && (command == kTelnetWill || command == kTelnetWont)) {
-    game_echoes_ = command == kTelnetWill;
-    // What is typed from now on may be a passphrase.
-    if (game_echoes_) hiding_ = Hiding::Yes;
-    std::string bytes = NegotiationBytes(command, option);
-    // The filter follows the echo through the command at the end of the
-    // text in front of it, as it stands in the game's text, and the text
-    // after it comes as a chunk of its own; the client gets the command in
-    // its place, once, from the queue.
-    AddServerText(bytes);
-    AddServerPiece(PieceKind::Echo, std::move(bytes));
-    return;
-  }
-  AddServerPiece(PieceKind::Command, NegotiationBytes(command, option));
-}
-
-void TelnetRelay::OnClientEvent(const TelnetEvent& event) {
-  switch (event.kind) {
-    case TelnetEvent::Kind::Text:
-      AddTypedText(event.bytes);
-      break;
-    case TelnetEvent::Kind::Command:
-      to_server_.append(CommandBytes(event.command));
-      break;
-    case TelnetEvent::Kind::Negotiation: {
-      const unsigned char command = event.command;
-      const unsigned char option = event.option;
-      if (option == kOptionCompress2) break;  // between the proxy and the server only
-      if (option == kOptionEcho && command == kTelnetDont && hiding_ == Hiding::Ending) {
-        // The client has its echo back.
-        hiding_ = Hiding::No;
-      }
-      if (option == kOptionMxp) {
-        const MxpNegotiation::Reply reply = mxp_.FromClient(command);
-        to_client_ += reply.to_client;
-        to_server_ += reply.to_server;
-        if (!reply.pass_on) break;
-      }
-      to_server_.append(NegotiationBytes(command, option));
-      break;
-    }
-    case TelnetEvent::Kind::Subnegotiation:
-      if (event.option == kOptionCompress2) {
         // The client was never offered compression; its later bytes are
         // read as they come.
         host_.Warn(
             "the client sent a start of compression, which it was never offered; "
             "it was dropped");
-      } else {
-        to_server_.append(SubnegotiationBytes(event.option, event.bytes));
       }
       break;
     case TelnetEvent::Kind::Warning:
-      host_.Warn("from the client, " + std::string(event.bytes));
+      host_.Warn((server ? "from the game, " : "from the client, ") + std::string(event.bytes));
       break;
     case TelnetEvent::Kind::Error:
+      // The client's side never inflates.
+      if (server) failure_ = "the game's " + std::string(event.bytes);
+      break;
     case TelnetEvent::Kind::CompressionStarted:
     case TelnetEvent::Kind::CompressionEnded:
-      // The client's side never inflates.
       break;
   }
 }
 
-void TelnetRelay::AddTypedText(std::string_view text) {
-  for (const char c : text) {
-    if (after_cr_) {
-      after_cr_ = false;
-      // CR LF and CR NUL end a line as one; the CR has ended it already.
-      if (c == '\n' || c == '\0') continue;
+bool TelnetRelay::AnswerNegotiation(Side from, unsigned char command, unsigned char option) {
+  const bool server = from == Side::Server;
+  if (option == kOptionCompress2) {
+    // The proxy inflates the game's stream itself; the client never sees
+    // it, nor is offered it.
+    if (server && command == kTelnetWill && !compression_accepted_) {
+      compression_accepted_ = true;
+      server_.AcceptCompression();
+      to_server_ += NegotiationBytes(kTelnetDo, kOptionCompress2);
     }
-    if (c == '\r') {
-      after_cr_ = true;
-      EndTypedLine();
-    } else if (c == '\n') {
-      EndTypedLine();
-    } else if (line_.size() < kMaxTypedLine) {
-      line_.push_back(c);
-    } else if (!line_cut_) {
-      // Told at once: a line that never ends would otherwise never be.
-      line_cut_ = true;
-      ShowLineToClient("vesk proxy: the line you are typing is longer than " +
-                       std::to_string(kMaxTypedLine) + " characters; it is cut there.");
-    }
+    return true;
   }
+  if (option == kOptionMxp) {
+    MxpNegotiation::Reply reply = server ? mxp_.FromServer(command) : mxp_.FromClient(command);
+    to_server_ += reply.to_server;
+    if (!reply.to_client.empty()) {
+      // The game's side answers the client in its place in the game's stream.
+      if (server) {
+        AddServerPiece(PieceKind::Command, std::move(reply.to_client));
+      } else {
+        to_client_ += reply.to_client;
+      }
+    }
+    return !reply.pass_on;
+  }
+  if (option != kOptionEcho) return false;
+  if (!server) {
+    // The client has its echo back.
+    if (command == kTelnetDont && hiding_ == Hiding::Ending) hiding_ = Hiding::No;
+    return false;
+  }
+  if (command != kTelnetWill && command != kTelnetWont) return false;
+  game_echoes_ = command == kTelnetWill;
+  // What is typed from now on may be a passphrase.
+  if (game_echoes_) hiding_ = Hiding::Yes;
+  std::string bytes = NegotiationBytes(command, option);
+  // The filter follows the echo through the command at the end of the text
+  // in front of it, as it stands in the game's text, and the text after it
+  // comes as a chunk of its own; the client gets the command in its place,
+  // once, from the queue.
+  AddServerText(bytes);
+  AddServerPiece(PieceKind::Echo, std::move(bytes));
+  return true;
 }
 
-void TelnetRelay::EndTypedLine() {
-  line_cut_ = false;
-  const std::string line = std::move(line_);
-  line_.clear();
-  host_.TypedLine(line);
+void TelnetRelay::PassOn(Side from, PieceKind kind, std::string bytes) {
+  if (from == Side::Server) {
+    AddServerPiece(kind, std::move(bytes));
+  } else {
+    // Prompt ends mean nothing in what the client sends.
+    to_server_ += bytes;
+  }
 }
 
 void TelnetRelay::SendLineToServer(std::string_view line) {

@@ -27,8 +27,9 @@
 //   its place between the text.
 //
 // Of the client's stream: text is cut into typed lines (a 255 that starts
-// no command is text), commands go to the server as they came, and a start
-// of compression, which the client was never offered, is dropped.
+// no command is text; see line_cutter.h, a line past the bound is cut and
+// the client told), commands go to the server as they came, and a start of
+// compression, which the client was never offered, is dropped.
 #pragma once
 
 #include <chrono>
@@ -40,15 +41,12 @@
 
 #include "plugin/release_kind.h"
 #include "telnet/command_queue.h"
+#include "telnet/line_cutter.h"
 #include "telnet/message_gate.h"
 #include "telnet/mxp_offer.h"
 #include "telnet/telnet_stream.h"
 
 namespace vesk {
-
-// A typed line longer than this is cut here: the rest, up to its line end,
-// is dropped and the client told.
-inline constexpr std::size_t kMaxTypedLine = 8192;
 
 class TelnetRelay {
  public:
@@ -149,10 +147,19 @@ class TelnetRelay {
   };
   enum class Hiding { No, Yes, Ending };
 
+  // The peer a telnet event came from.
+  enum class Side { Server, Client };
+
   void ReadServerPieces();
-  void OnServerEvent(const TelnetEvent& event);
-  void OnServerNegotiation(unsigned char command, unsigned char option);
-  void OnClientEvent(const TelnetEvent& event);
+  // Both sides' events, passed on to the other peer but for what the relay
+  // answers or keeps itself.
+  void OnTelnetEvent(Side from, const TelnetEvent& event);
+  // Whether the relay has answered the negotiation itself, so that it goes
+  // no further.
+  bool AnswerNegotiation(Side from, unsigned char command, unsigned char option);
+  // To the other peer: the server's bytes in their place in its stream, the
+  // client's at once.
+  void PassOn(Side from, PieceKind kind, std::string bytes);
   void AddServerText(std::string_view text);
   void AddServerPiece(PieceKind kind, std::string bytes);
   void FeedText(std::string& text);
@@ -163,8 +170,6 @@ class TelnetRelay {
   void SendFiltered(std::string& text, std::size_t fed);
   void AppendClientText(std::string_view text);
   void AppendGameText(std::string_view text);
-  void AddTypedText(std::string_view text);
-  void EndTypedLine();
 
   Host& host_;
   TelnetStream server_;
@@ -188,9 +193,7 @@ class TelnetRelay {
   MxpNegotiation mxp_;
   MessageGate messages_;
   bool game_echoes_ = false;  // the game said WILL ECHO (and no WONT since)
-  std::string line_;
-  bool after_cr_ = false;
-  bool line_cut_ = false;
+  LineCutter typed_lines_;
 };
 
 }  // namespace vesk

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "proxy/loopback_client.h"
+#include "telnet/line_cutter.h"
 
 namespace vesk {
 namespace {
@@ -96,6 +97,19 @@ TEST_F(LogServerTest, PrintsEachLineAndTelnetCommandAClientSendsMarkedWithTheCli
                                       "client 1: qu\\xFFit!"}));
   EXPECT_EQ(notes_.back(), "client 1 disconnected");
   EXPECT_EQ(notes_.front().rfind("client 1 connected from 127.0.0.1:", 0), 0u) << notes_.front();
+}
+
+TEST_F(LogServerTest, CutsALineLongerThanATypedLineMayBeAndSaysSo) {
+  StartServer("Welcome\r\n", 0);
+  LoopbackClient one(server_->serverPort());
+  ASSERT_TRUE(one.WaitReceived(9));
+  one.Send(std::string(kMaxTypedLine + 5, 'x') + "\r\nlook\r\n");
+  ASSERT_TRUE(WaitFor([&] { return lines_.size() == 2; }));
+  EXPECT_EQ(lines_, (std::vector<std::string>{"client 1: " + std::string(kMaxTypedLine, 'x'),
+                                              "client 1: look"}));
+  EXPECT_NE(std::find(notes_.begin(), notes_.end(),
+                      "client 1: a line longer than 8192 characters; the rest of it is dropped"),
+            notes_.end());
 }
 
 TEST_F(LogServerTest, ClientThatReadsNothingDoesNotHoldUpAnother) {
