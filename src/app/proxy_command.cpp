@@ -145,9 +145,8 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
                                       options.tls, options.verify_certificate});
   server.SetReconnect(options.reconnect);
   server.SetReleasePauses(options.pause_ms, options.long_pause_ms);
-  if (!options.quiet) {
-    server.SetConsole([&err](const std::string& line) { err << "vesk proxy: " << line << "\n"; });
-  }
+  server.SetConsole([&err](const std::string& line) { err << "vesk proxy: " << line << "\n"; });
+  server.SetQuiet(options.quiet);
 
   QString error;
   if (!server.Listen(options.listen, &error)) return Fail(err, error.toStdString());

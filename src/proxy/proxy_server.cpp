@@ -223,9 +223,7 @@ void ProxyServer::Accept() {
       Refuse(*client);
       continue;
     }
-    if (refused_ > 1 && console_) {
-      console_(std::to_string(refused_) + " clients in all were refused");
-    }
+    if (refused_ > 1) Say(std::to_string(refused_) + " clients in all were refused", true);
     refused_ = 0;
     auto connection = std::make_unique<Connection>(*this, host_);
     connection->client = client;
@@ -296,7 +294,7 @@ void ProxyServer::ConnectGame(Connection& connection) {
   }
 }
 
-void ProxyServer::WaitForGame(Connection& connection, const std::string& why) {
+void ProxyServer::WaitForGame(Connection& connection, const std::string& why, bool failure) {
   StopPauses(connection);
   // The game's last words reach the client before it is told that the game
   // went.
@@ -312,7 +310,11 @@ void ProxyServer::WaitForGame(Connection& connection, const std::string& why) {
   const char command = host_.command_char();
   connection.relay.ShowLineToClient("vesk proxy: " + why + "; " + when + " (" + command +
                                     "reconnect: now, " + command + "disconnect: stop)");
-  Tell(connection, why + "; " + when);
+  if (failure) {
+    TellFailure(connection, why + "; " + when);
+  } else {
+    Tell(connection, why + "; " + when);
+  }
   FlushOutput(connection);
   connection.stage = Connection::Stage::Waiting;
   connection.retry.start(pause * 1000);
@@ -350,8 +352,9 @@ void ProxyServer::EndWaiting(Connection& connection) {
 void ProxyServer::Refuse(QTcpSocket& client) {
   const std::string full = std::to_string(max_connections_) + " clients are connected";
   // Told once for a run of them, so that a flood does not flood the console.
-  if (refused_++ == 0 && console_) {
-    console_("client " + PeerAddress(client) + " refused: " + full + ", the most this proxy takes");
+  if (refused_++ == 0) {
+    Say("client " + PeerAddress(client) + " refused: " + full + ", the most this proxy takes",
+        true);
   }
   const std::string line = "vesk proxy: " + full + ", the most it takes; try again later\r\n";
   connect(&client, &QAbstractSocket::disconnected, &client, &QObject::deleteLater);
@@ -385,10 +388,10 @@ bool ProxyServer::ClientGone(Connection& connection) {
     ServiceLater(connection, kTypedTextWaitMs);
   }
   if (!connection.typed_due->hasExpired()) return false;
-  Tell(connection, std::to_string(client.bytesAvailable()) +
-                       " bytes that the client typed before it left were not sent: the game "
-                       "did not take them within " +
-                       std::to_string(kTypedTextWaitMs / 1000) + " s");
+  TellFailure(connection, std::to_string(client.bytesAvailable()) +
+                              " bytes that the client typed before it left were not sent: the game "
+                              "did not take them within " +
+                              std::to_string(kTypedTextWaitMs / 1000) + " s");
   return true;
 }
 
@@ -435,11 +438,11 @@ void ProxyServer::Service(Connection& connection) {
               : "cannot connect to the game at " + GameAddress() + ": " +
                     ConnectFailure(error, game);
       if (reconnect_) {
-        WaitForGame(connection, failure);
+        WaitForGame(connection, failure, true);
         return;
       }
       connection.relay.ShowLineToClient("vesk proxy: " + failure);
-      Tell(connection, failure);
+      TellFailure(connection, failure);
       Tell(connection, "client " + connection.client_address + " disconnected");
       host_.CloseSession(connection.handle);
       FlushOutput(connection);
@@ -516,7 +519,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
                          game.bytesAvailable() == 0 && !relay.server_pending();
   const bool client_gone = ClientGone(connection);
   if (game_gone && !client_gone && reconnect_) {
-    WaitForGame(connection, "the game closed the connection");
+    WaitForGame(connection, "the game closed the connection", false);
     return;
   }
   if (game_gone || client_gone) {
@@ -592,10 +595,13 @@ void ProxyServer::Close(Connection& connection, const QString& reason, Closer cl
     Tell(connection, client + " left");
     Tell(connection, "game connection closed");
   } else {
-    Tell(connection, closer == Closer::Game
-                         ? "the game closed the connection"
-                         : "game connection closed" +
-                               (reason.isEmpty() ? std::string() : ": " + reason.toStdString()));
+    if (closer == Closer::Game) {
+      Tell(connection, "the game closed the connection");
+    } else if (reason.isEmpty()) {
+      Tell(connection, "game connection closed");
+    } else {
+      TellFailure(connection, "game connection closed: " + reason.toStdString());
+    }
     Tell(connection, client + " disconnected");
   }
   connection.relay.FlushCommands();
@@ -674,7 +680,16 @@ void ProxyServer::Shutdown() {
 }
 
 void ProxyServer::Tell(const Connection& connection, const std::string& line) const {
-  if (console_) console_("session " + std::to_string(connection.handle) + ": " + line);
+  Say("session " + std::to_string(connection.handle) + ": " + line, false);
+}
+
+void ProxyServer::TellFailure(const Connection& connection, const std::string& line) const {
+  Say("session " + std::to_string(connection.handle) + ": " + line, true);
+}
+
+void ProxyServer::Say(const std::string& line, bool failure) const {
+  // A failure is told whatever quiet says: every failure is visible.
+  if (console_ && (failure || !quiet_)) console_(line);
 }
 
 std::string ProxyServer::GameAddress() const {

@@ -81,6 +81,11 @@ class ProxyServer final : public QObject {
   void SetConsole(std::function<void(const std::string&)> console) {
     console_ = std::move(console);
   }
+  // With quiet on, the console hears only failures: a game connection that
+  // cannot be made or is refused (an untrusted TLS certificate among them),
+  // a session ended on a broken stream, typed bytes that never reached the
+  // game, clients turned away.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
   // Whether a session whose game has gone waits and connects again.
   void SetReconnect(bool on) { reconnect_ = on; }
 
@@ -113,7 +118,8 @@ class ProxyServer final : public QObject {
   std::string_view Read(QAbstractSocket& socket, qint64 most);
   void Accept();
   void ConnectGame(Connection& connection);
-  void WaitForGame(Connection& connection, const std::string& why);
+  // `failure`: the game could not be reached, as against closing.
+  void WaitForGame(Connection& connection, const std::string& why, bool failure);
   void WaitingLine(Connection& connection, const std::string& line);
   void EndWaiting(Connection& connection);
   void Refuse(QTcpSocket& client);
@@ -134,7 +140,10 @@ class ProxyServer final : public QObject {
   void TimePauses(Connection& connection);
   void ReleaseAfterPause(Connection& connection);
   void StopPauses(Connection& connection);
+  // A line of the console, and a failure, which is told also when quiet.
   void Tell(const Connection& connection, const std::string& line) const;
+  void TellFailure(const Connection& connection, const std::string& line) const;
+  void Say(const std::string& line, bool failure) const;
   std::string GameAddress() const;
 
   ProxyHost& host_;
@@ -144,6 +153,7 @@ class ProxyServer final : public QObject {
   std::function<void(const std::string&)> console_;
   int mxp_answer_wait_ms_ = 1000;
   bool reconnect_ = false;
+  bool quiet_ = false;
   int open_line_wait_ms_ = 1000;
   std::size_t max_connections_ = kMaxConnections;
   std::size_t refused_ = 0;  // since a client was last taken

@@ -485,6 +485,16 @@ TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
                                              std::to_string(closed_port) + ": connection refused");
     EXPECT_TRUE(console_[session * 3 + 2].ends_with(" disconnected"));
   }
+  // Quiet leaves out the lines of each connection, never a failure.
+  console_.clear();
+  server_->SetQuiet(true);
+  LoopbackClient quiet_client(server_->serverPort());
+  ASSERT_TRUE(quiet_client.WaitClosed());
+  ASSERT_TRUE(WaitFor([&] { return host_->session_count() == 0; }));
+  ASSERT_EQ(console_.size(), 1U);
+  EXPECT_TRUE(console_[0].ends_with(": cannot connect to the game at 127.0.0.1:" +
+                                    std::to_string(closed_port) + ": connection refused"))
+      << console_[0];
 }
 
 class ProxyConsoleTest : public ProxyServerTest, public ::testing::WithParamInterface<bool> {};

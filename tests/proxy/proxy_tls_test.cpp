@@ -47,8 +47,15 @@ class ProxyTlsTest : public ::testing::Test {
   std::unique_ptr<VeskProgram> proxy_;
 };
 
-TEST_F(ProxyTlsTest, UnverifiedCertificateIsRefusedAndTheClientToldWhy) {
-  const quint16 port = StartProxy({QStringLiteral("--tls")});
+// The refusal is a failure: the console says it, also under --quiet, which
+// leaves out only the lines of each connection.
+class ProxyTlsRefusalTest : public ProxyTlsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProxyTlsRefusalTest, UnverifiedCertificateIsRefusedAndTheClientAndConsoleToldWhy) {
+  const bool quiet = GetParam();
+  QStringList options{QStringLiteral("--tls")};
+  if (quiet) options << QStringLiteral("--quiet");
+  const quint16 port = StartProxy(options);
   ASSERT_NE(port, 0) << proxy_->err();
   LoopbackClient client(port);
   ASSERT_TRUE(client.WaitClosed()) << client.received();
@@ -59,7 +66,19 @@ TEST_F(ProxyTlsTest, UnverifiedCertificateIsRefusedAndTheClientToldWhy) {
   EXPECT_TRUE(WaitFor([&] { return server_->failed_count() == 1; }));
   EXPECT_EQ(server_->encrypted_count(), 0);
   EXPECT_EQ(server_->received(), "");
+
+  const std::string refusal = "vesk proxy: session 1: cannot connect to the game at 127.0.0.1:" +
+                              std::to_string(server_->serverPort()) + ": ";
+  ASSERT_TRUE(WaitFor([&] { return proxy_->err().find(refusal) != std::string::npos; }))
+      << proxy_->err();
+  const std::string err = proxy_->err();
+  const std::size_t start = err.find(refusal);
+  const std::string line = err.substr(start, err.find('\n', start) - start);
+  EXPECT_NE(line.find("certificate"), std::string::npos) << line;
+  EXPECT_EQ(err.find("session 1: client 127.0.0.1:") == std::string::npos, quiet) << err;
 }
+
+INSTANTIATE_TEST_SUITE_P(QuietOrNot, ProxyTlsRefusalTest, ::testing::Bool());
 
 TEST_F(ProxyTlsTest, InsecureTlsWarnsAndThenPlaysThrough) {
   const quint16 port = StartProxy({QStringLiteral("--tls-insecure")});
