@@ -1,5 +1,7 @@
 #include "proxy/proxy_server.h"
 
+#include <fcntl.h>
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSslSocket>
@@ -10,10 +12,12 @@
 #include <string_view>
 
 #include "proxy/accept_retry.h"
+#include "proxy/client_socket.h"
 #include "proxy/reconnect_pause.h"
 #include "proxy/tcp_listen.h"
 #include "proxy/warning_tally.h"
 #include "telnet/mxp_offer.h"
+#include "telnet/telnet_stream.h"
 
 namespace vesk {
 namespace {
@@ -40,6 +44,17 @@ constexpr int kCloseGraceMs = 5000;
 constexpr int kTypedTextWaitMs = 5000;
 // Reads per socket and pump, so that one busy session does not hold up others.
 constexpr int kReadsPerPump = 4;
+// A client that has shut its sending side still gets the game's answer: its
+// session ends once the game has sent nothing for this long (from the end of
+// the client's input or the game's last text, whichever is later) ...
+constexpr int kHalfClosedQuietMs = 2000;
+// ... or this long after the end of its input, whatever the game does.
+constexpr int kHalfClosedMostMs = 10000;
+// A client held back (the game takes its typed bytes slower than it types)
+// is sent a telnet no-op after this long without output: if it has closed,
+// its host answers with a reset, so that the session ends although the end
+// of its stream waits behind bytes the game does not take.
+constexpr int kStallProbeMs = 1000;
 
 // Why the game's connection could not be made, as the player reads it: the
 // error it signalled, since by the time the socket is seen closed Qt may
@@ -59,12 +74,11 @@ std::string ConnectFailure(QAbstractSocket::SocketError error, const QAbstractSo
   }
 }
 
-std::string PeerAddress(const QAbstractSocket& socket) {
-  const QHostAddress address = socket.peerAddress();
+std::string PeerAddress(const QHostAddress& address, quint16 port) {
   const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                            ? QStringLiteral("[%1]").arg(address.toString())
                            : address.toString();
-  return host.toStdString() + ":" + std::to_string(socket.peerPort());
+  return host.toStdString() + ":" + std::to_string(port);
 }
 
 }  // namespace
@@ -79,12 +93,10 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
     for (const std::string& repeats : warnings.Repeats()) {
       host.Report("session " + std::to_string(handle) + ": " + repeats);
     }
-    for (QAbstractSocket* socket :
-         {static_cast<QAbstractSocket*>(client), static_cast<QAbstractSocket*>(game)}) {
-      if (socket == nullptr) continue;
-      socket->disconnect();
-      socket->abort();
-      socket->deleteLater();
+    if (game != nullptr) {
+      game->disconnect();
+      game->abort();
+      game->deleteLater();
     }
   }
   Connection(const Connection&) = delete;
@@ -114,7 +126,7 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   TelnetRelay relay;
   std::int32_t handle = 0;
   std::string client_address;
-  QTcpSocket* client = nullptr;
+  std::unique_ptr<ClientSocket> client;
   QSslSocket* game = nullptr;
   QAbstractSocket::SocketError game_error = QAbstractSocket::UnknownSocketError;
   bool error_awaited = false;
@@ -133,6 +145,12 @@ struct ProxyServer::Connection final : TelnetRelay::Host {
   WarningTally warnings;
   // Set once the client has left with typed bytes still to be read.
   std::optional<QDeadlineTimer> typed_due;
+  // Started once a client that shut its sending side has had all it typed
+  // read.
+  QElapsedTimer half_closed;
+  // Looks at a client that has left or ended its input again when the wait
+  // for its typed bytes or for the game's answer may be over.
+  QTimer gone_check;
 };
 
 ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(std::move(game)) {
@@ -169,7 +187,7 @@ ListenAddress ProxyServer::listening_address() const { return ListeningAddress(l
 qint64 ProxyServer::largest_unsent_to_client() const {
   qint64 largest = 0;
   for (const auto& connection : connections_) {
-    largest = std::max(largest, connection->client->bytesToWrite());
+    largest = std::max(largest, static_cast<qint64>(connection->client->bytes_to_write()));
   }
   return largest;
 }
@@ -195,7 +213,7 @@ void ProxyServer::Pump() {
     Connection& connection = **it;
     Service(connection);
     const bool gone = connection.stage == Connection::Stage::Closed &&
-                      connection.client->state() == QAbstractSocket::UnconnectedState &&
+                      connection.client->closed() &&
                       connection.game->state() == QAbstractSocket::UnconnectedState;
     it = gone ? connections_.erase(it) : std::next(it);
   }
@@ -220,20 +238,36 @@ void ProxyServer::OnActivity(Connection& connection) {
 void ProxyServer::Accept() {
   while (QTcpSocket* client = listener_.nextPendingConnection()) {
     if (connections_.size() >= max_connections_) {
-      Refuse(*client);
+      Refuse(*client,
+             std::to_string(max_connections_) + " clients are connected, the most it takes");
       continue;
     }
     if (refused_ > 1) Say(std::to_string(refused_) + " clients in all were refused", true);
     refused_ = 0;
+    // Qt's socket is let go of, its descriptor kept (see client_socket.h),
+    // with what Qt had read of it already.
+    const int descriptor =
+        client->state() == QAbstractSocket::ConnectedState
+            ? ::fcntl(static_cast<int>(client->socketDescriptor()), F_DUPFD_CLOEXEC, 0)
+            : -1;
+    if (descriptor < 0 && client->state() == QAbstractSocket::ConnectedState) {
+      Refuse(*client, "no descriptor is free for another client");
+      continue;
+    }
+    const QByteArray early = client->readAll();
+    const std::string address = PeerAddress(client->peerAddress(), client->peerPort());
+    client->abort();
+    client->deleteLater();
     auto connection = std::make_unique<Connection>(*this, host_);
-    connection->client = client;
-    client->setReadBufferSize(kReadChunk);
     Connection* const raw = connection.get();
-    const auto activity = [this, raw] { OnActivity(*raw); };
-    connect(client, &QAbstractSocket::readyRead, this, activity);
-    connect(client, &QAbstractSocket::bytesWritten, this, activity);
-    connect(client, &QAbstractSocket::stateChanged, this, activity);
-    connect(client, &QAbstractSocket::errorOccurred, this, activity);
+    connection->client = std::make_unique<ClientSocket>(
+        descriptor, std::string(early.constData(), static_cast<std::size_t>(early.size())),
+        static_cast<std::size_t>(kReadChunk), [this, raw] { OnActivity(*raw); });
+    connection->client->SetProbe({static_cast<char>(kIac), static_cast<char>(kTelnetNop)},
+                                 kStallProbeMs);
+    connection->gone_check.setSingleShot(true);
+    connection->gone_check.setTimerType(Qt::PreciseTimer);
+    connect(&connection->gone_check, &QTimer::timeout, this, [this, raw] { OnActivity(*raw); });
     connect(&connection->retry, &QTimer::timeout, this, [this, raw] {
       if (raw->stage == Connection::Stage::Waiting) ConnectGame(*raw);
     });
@@ -255,7 +289,7 @@ void ProxyServer::Accept() {
     ServiceLater(*raw, mxp_answer_wait_ms_);
     connection->handle = host_.OpenSession(
         connection->relay, game_host + ":" + std::to_string(game_.port), game_host, game_.port);
-    connection->client_address = PeerAddress(*client);
+    connection->client_address = address;
     Tell(*connection, "client " + connection->client_address + " connected");
     FlushOutput(*connection);
     connections_.push_back(std::move(connection));
@@ -343,20 +377,18 @@ void ProxyServer::EndWaiting(Connection& connection) {
   Tell(connection, "client " + connection.client_address + " disconnected");
   host_.CloseSession(connection.handle);
   FlushOutput(connection);
-  connection.client->disconnectFromHost();
-  QTimer::singleShot(kCloseGraceMs, connection.client, &QAbstractSocket::abort);
+  connection.client->Close(kCloseGraceMs);
   if (connection.game != nullptr) connection.game->abort();
   connection.stage = Connection::Stage::Closed;
 }
 
-void ProxyServer::Refuse(QTcpSocket& client) {
-  const std::string full = std::to_string(max_connections_) + " clients are connected";
+void ProxyServer::Refuse(QTcpSocket& client, const std::string& why) {
   // Told once for a run of them, so that a flood does not flood the console.
   if (refused_++ == 0) {
-    Say("client " + PeerAddress(client) + " refused: " + full + ", the most this proxy takes",
+    Say("client " + PeerAddress(client.peerAddress(), client.peerPort()) + " refused: " + why,
         true);
   }
-  const std::string line = "vesk proxy: " + full + ", the most it takes; try again later\r\n";
+  const std::string line = "vesk proxy: " + why + "; try again later\r\n";
   connect(&client, &QAbstractSocket::disconnected, &client, &QObject::deleteLater);
   client.write(line.data(), static_cast<qint64>(line.size()));
   client.disconnectFromHost();
@@ -370,7 +402,9 @@ void ProxyServer::Refuse(QTcpSocket& client) {
 
 void ProxyServer::ServiceLater(Connection& connection, int milliseconds) {
   Connection* const raw = &connection;
-  QTimer::singleShot(milliseconds, this, [this, raw] {
+  // Precise: a coarse timer may fire before a deadline of the same length
+  // has passed, and nothing else may come to look again.
+  QTimer::singleShot(milliseconds, Qt::PreciseTimer, this, [this, raw] {
     // The connection may have ended meanwhile.
     for (const auto& open : connections_) {
       if (open.get() == raw) OnActivity(*raw);
@@ -379,20 +413,33 @@ void ProxyServer::ServiceLater(Connection& connection, int milliseconds) {
 }
 
 bool ProxyServer::ClientGone(Connection& connection) {
-  QTcpSocket& client = *connection.client;
-  if (client.state() == QAbstractSocket::ConnectedState) return false;
-  if (client.bytesAvailable() == 0) return true;
+  ClientSocket& client = *connection.client;
+  if (!client.read_ended()) return false;
+  if (client.bytes_available() == 0) return !client.writable() || HalfCloseOver(connection);
   // What it typed before it left still goes to the game, for a while.
-  if (!connection.typed_due) {
-    connection.typed_due.emplace(kTypedTextWaitMs);
-    ServiceLater(connection, kTypedTextWaitMs);
+  if (!connection.typed_due) connection.typed_due.emplace(kTypedTextWaitMs);
+  if (!connection.typed_due->hasExpired()) {
+    // Looked at again then, whether or not anything else happens.
+    connection.gone_check.start(static_cast<int>(connection.typed_due->remainingTime()) + 1);
+    return false;
   }
-  if (!connection.typed_due->hasExpired()) return false;
-  TellFailure(connection, std::to_string(client.bytesAvailable()) +
+  TellFailure(connection, std::to_string(client.bytes_available()) +
                               " bytes that the client typed before it left were not sent: the game "
                               "did not take them within " +
                               std::to_string(kTypedTextWaitMs / 1000) + " s");
   return true;
+}
+
+bool ProxyServer::HalfCloseOver(Connection& connection) {
+  if (!connection.half_closed.isValid()) connection.half_closed.start();
+  const qint64 since_end = connection.half_closed.elapsed();
+  const qint64 quiet = connection.since_game_read.isValid()
+                           ? std::min(since_end, connection.since_game_read.elapsed())
+                           : since_end;
+  if (quiet >= kHalfClosedQuietMs || since_end >= kHalfClosedMostMs) return true;
+  connection.gone_check.start(
+      static_cast<int>(std::min(kHalfClosedQuietMs - quiet, kHalfClosedMostMs - since_end) + 1));
+  return false;
 }
 
 void ProxyServer::Service(Connection& connection) {
@@ -403,7 +450,7 @@ void ProxyServer::Service(Connection& connection) {
       Tell(connection, "client " + connection.client_address + " left");
       game.abort();
       host_.CloseSession(connection.handle);
-      connection.client->abort();
+      connection.client->Abort();
       connection.stage = Connection::Stage::Closed;
       return;
     }
@@ -446,8 +493,7 @@ void ProxyServer::Service(Connection& connection) {
       Tell(connection, "client " + connection.client_address + " disconnected");
       host_.CloseSession(connection.handle);
       FlushOutput(connection);
-      connection.client->disconnectFromHost();
-      QTimer::singleShot(kCloseGraceMs, connection.client, &QAbstractSocket::abort);
+      connection.client->Close(kCloseGraceMs);
       connection.stage = Connection::Stage::Closed;
       return;
     } else {
@@ -456,41 +502,45 @@ void ProxyServer::Service(Connection& connection) {
   }
   if (connection.stage == Connection::Stage::Open) ServiceOpen(connection);
   if (connection.stage == Connection::Stage::Waiting) {
-    if (connection.client->state() != QAbstractSocket::ConnectedState) {
-      Tell(connection, "client " + connection.client_address + " left");
-      connection.retry.stop();
-      host_.CloseSession(connection.handle);
-      connection.client->abort();
-      if (connection.game != nullptr) connection.game->abort();
-      connection.stage = Connection::Stage::Closed;
-      return;
-    }
     // Only typed lines count now; the client's telnet has no game to go to.
     // Each refused line has a note: a client that does not read is read no
     // further, as when the game is there.
-    QTcpSocket& client = *connection.client;
-    for (int reads = 0; reads < kReadsPerPump && connection.stage == Connection::Stage::Waiting &&
-                        client.bytesAvailable() > 0 && client.bytesToWrite() < kHighWater;
-         ++reads) {
+    ClientSocket& client = *connection.client;
+    const auto readable = [&] {
+      return connection.stage == Connection::Stage::Waiting && client.bytes_available() > 0 &&
+             client.bytes_to_write() < static_cast<std::size_t>(kHighWater);
+    };
+    for (int reads = 0; reads < kReadsPerPump && readable(); ++reads) {
       connection.relay.FromClient(Read(client, kClientReadChunk));
       connection.relay.server_output().clear();
       FlushOutput(connection);
     }
-    if (connection.stage == Connection::Stage::Waiting && client.bytesAvailable() > 0 &&
-        client.bytesToWrite() < kHighWater) {
+    if (readable()) {
       RequestPump();
+    } else if (connection.stage == Connection::Stage::Waiting && client.read_ended() &&
+               client.bytes_available() == 0) {
+      // Nothing more can come from it, and there is no game to answer it.
+      Tell(connection, "client " + connection.client_address + " left");
+      connection.retry.stop();
+      host_.CloseSession(connection.handle);
+      connection.client->Close(kCloseGraceMs);
+      if (connection.game != nullptr) connection.game->abort();
+      connection.stage = Connection::Stage::Closed;
     }
   }
 }
 
 void ProxyServer::ServiceOpen(Connection& connection) {
-  QTcpSocket& client = *connection.client;
+  ClientSocket& client = *connection.client;
+  const auto client_backed_up = [&] {
+    return client.bytes_to_write() >= static_cast<std::size_t>(kHighWater);
+  };
   QSslSocket& game = *connection.game;
   TelnetRelay& relay = connection.relay;
   // What the relay still holds of the game's last read (a compressed stream
   // inflates in steps) comes first; the game is read again once it is gone.
   // Both wait while the client's output backs up.
-  for (int reads = 0; reads < kReadsPerPump && client.bytesToWrite() < kHighWater; ++reads) {
+  for (int reads = 0; reads < kReadsPerPump && !client_backed_up(); ++reads) {
     if (relay.server_pending()) {
       relay.ContinueFromServer();
     } else if (game.bytesAvailable() > 0) {
@@ -508,8 +558,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   }
   if (connection.release_due && game.bytesAvailable() == 0) ReleaseAfterPause(connection);
   const auto client_readable = [&] {
-    return client.bytesAvailable() > 0 && game.bytesToWrite() < kHighWater &&
-           client.bytesToWrite() < kHighWater;
+    return client.bytes_available() > 0 && game.bytesToWrite() < kHighWater && !client_backed_up();
   };
   for (int reads = 0; reads < kReadsPerPump && client_readable(); ++reads) {
     connection.relay.FromClient(Read(client, kClientReadChunk));
@@ -526,8 +575,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     Close(connection, QString(), game_gone ? Closer::Game : Closer::Client);
     return;
   }
-  if (((game.bytesAvailable() > 0 || relay.server_pending()) &&
-       client.bytesToWrite() < kHighWater) ||
+  if (((game.bytesAvailable() > 0 || relay.server_pending()) && !client_backed_up()) ||
       client_readable()) {
     RequestPump();
   }
@@ -537,13 +585,9 @@ bool ProxyServer::MxpSettled(Connection& connection) {
   if (connection.relay.mxp_answered()) return true;
   // Only the client's telnet commands in front of its answer are taken now;
   // what it types waits for the session to be open.
-  const QByteArray front = connection.client->peek(kReadChunk);
   std::size_t end = 0;
-  if (MxpAnswerAtFront(std::string_view(front.constData(), static_cast<std::size_t>(front.size())),
-                       &end)) {
-    const QByteArray commands = connection.client->read(static_cast<qint64>(end));
-    connection.relay.FromClient(
-        std::string_view(commands.constData(), static_cast<std::size_t>(commands.size())));
+  if (MxpAnswerAtFront(connection.client->Peek(), &end)) {
+    connection.relay.FromClient(Read(*connection.client, static_cast<qint64>(end)));
     FlushOutput(connection);
     return true;
   }
@@ -551,11 +595,21 @@ bool ProxyServer::MxpSettled(Connection& connection) {
 }
 
 std::string_view ProxyServer::Read(QAbstractSocket& socket, qint64 most) {
+  const qint64 got = socket.read(read_buffer(), std::min(most, kReadChunk));
+  return {read_buffer_.get(), got > 0 ? static_cast<std::size_t>(got) : 0};
+}
+
+std::string_view ProxyServer::Read(ClientSocket& socket, qint64 most) {
+  const std::size_t got =
+      socket.Read(read_buffer(), static_cast<std::size_t>(std::min(most, kReadChunk)));
+  return {read_buffer_.get(), got};
+}
+
+char* ProxyServer::read_buffer() {
   if (!read_buffer_) {
     read_buffer_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kReadChunk));
   }
-  const qint64 got = socket.read(read_buffer_.get(), std::min(most, kReadChunk));
-  return {read_buffer_.get(), got > 0 ? static_cast<std::size_t>(got) : 0};
+  return read_buffer_.get();
 }
 
 void ProxyServer::TimePauses(Connection& connection) {
@@ -584,9 +638,13 @@ void ProxyServer::StopPauses(Connection& connection) {
 
 void ProxyServer::Close(Connection& connection, const QString& reason, Closer closer) {
   StopPauses(connection);
+  connection.gone_check.stop();
   // A game that closes, or a proxy that ends, lets go of the game's last
-  // words before the client's connection closes.
-  if (closer != Closer::Client) connection.relay.ReleaseHeldText(ReleaseKind::kEnd);
+  // words before the client's connection closes; so does a client that
+  // only shut its sending side, which still reads them.
+  if (closer != Closer::Client || connection.client->writable()) {
+    connection.relay.ReleaseHeldText(ReleaseKind::kEnd);
+  }
   if (!reason.isEmpty()) {
     connection.relay.ShowLineToClient("vesk proxy: " + reason.toStdString());
   }
@@ -608,11 +666,9 @@ void ProxyServer::Close(Connection& connection, const QString& reason, Closer cl
   host_.Disconnected(connection.handle);
   host_.CloseSession(connection.handle);
   FlushOutput(connection);
-  for (QAbstractSocket* socket : {static_cast<QAbstractSocket*>(connection.client),
-                                  static_cast<QAbstractSocket*>(connection.game)}) {
-    socket->disconnectFromHost();
-    QTimer::singleShot(kCloseGraceMs, socket, &QAbstractSocket::abort);
-  }
+  connection.client->Close(kCloseGraceMs);
+  connection.game->disconnectFromHost();
+  QTimer::singleShot(kCloseGraceMs, connection.game, &QAbstractSocket::abort);
   connection.stage = Connection::Stage::Closed;
 }
 
@@ -620,11 +676,7 @@ void ProxyServer::FlushOutput(Connection& connection) {
   WatchWaitingMessages(connection);
   std::string& to_client = connection.relay.client_output();
   if (!to_client.empty()) {
-    if (connection.client->state() == QAbstractSocket::ConnectedState) {
-      connection.client->write(to_client.data(), static_cast<qint64>(to_client.size()));
-      // Sent now rather than on the next turn of the event loop.
-      connection.client->flush();
-    }
+    connection.client->Write(to_client);
     to_client.clear();
   }
   std::string& to_server = connection.relay.server_output();
@@ -672,7 +724,7 @@ void ProxyServer::Shutdown() {
       Tell(*connection, "client " + connection->client_address + " disconnected");
       connection->game->abort();
       host_.CloseSession(connection->handle);
-      connection->client->disconnectFromHost();
+      connection->client->Close(kCloseGraceMs);
       connection->stage = Connection::Stage::Closed;
     }
   }

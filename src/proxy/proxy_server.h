@@ -45,6 +45,8 @@
 
 namespace vesk {
 
+class ClientSocket;
+
 struct GameServer {
   QString host;
   quint16 port = 0;
@@ -116,13 +118,16 @@ class ProxyServer final : public QObject {
   void OnActivity(Connection& connection);
   // Up to `most` bytes, at most one read buffer's worth.
   std::string_view Read(QAbstractSocket& socket, qint64 most);
+  std::string_view Read(ClientSocket& socket, qint64 most);
+  char* read_buffer();
   void Accept();
   void ConnectGame(Connection& connection);
   // `failure`: the game could not be reached, as against closing.
   void WaitForGame(Connection& connection, const std::string& why, bool failure);
   void WaitingLine(Connection& connection, const std::string& line);
   void EndWaiting(Connection& connection);
-  void Refuse(QTcpSocket& client);
+  // Tells `client` why in one line and closes it.
+  void Refuse(QTcpSocket& client, const std::string& why);
   void Service(Connection& connection);
   void ServiceOpen(Connection& connection);
   bool MxpSettled(Connection& connection);
@@ -130,6 +135,9 @@ class ProxyServer final : public QObject {
   void ServiceLater(Connection& connection, int milliseconds);
   // Whether the client has left and nothing it typed waits any longer.
   bool ClientGone(Connection& connection);
+  // For a client that has shut its sending side and had all it typed read:
+  // whether the game has had its time to answer.
+  bool HalfCloseOver(Connection& connection);
   // Who ends a connection, for the console.
   enum class Closer { Client, Game, Proxy };
   void Close(Connection& connection, const QString& reason, Closer closer);

@@ -85,9 +85,16 @@ class SilentClient {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   }
-  ~SilentClient() { ::close(fd_); }
+  ~SilentClient() { Close(); }
 
   bool connected() const { return connected_; }
+
+  // Ends what it sends, as nc does at the end of its input; it still reads.
+  void ShutdownSending() { ::shutdown(fd_, SHUT_WR); }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
 
   // Sends what the kernel takes of `bytes` now, without waiting; how much.
   std::size_t SendSome(std::string_view bytes) {

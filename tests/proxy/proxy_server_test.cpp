@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -858,6 +859,113 @@ TEST_F(ProxyServerTest, WhatAClientTypedBeforeItLeftReachesTheGame) {
     EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
   }
 }
+
+// A client that shuts only its sending side (nc at the end of its input)
+// still gets the game's answer to its last line; then its session ends,
+// within a bound also when the game says nothing.
+class ProxyHalfCloseTest : public ProxyServerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProxyHalfCloseTest, TheGamesAnswerReachesAClientThatEndedItsInput) {
+  const bool game_answers = GetParam();
+  SilentClient client(server_->serverPort());
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(game_.WaitPeers(1));
+  std::string received;
+  ASSERT_TRUE(client.DrainUntil(&received, kMxpOffer.size() + WelcomeLine().size()));
+  ASSERT_EQ(client.SendSome("look\r\n"), 6U);
+  client.ShutdownSending();
+  GameServer::Peer& game = game_.peer(0);
+  ASSERT_TRUE(WaitFor([&] { return game.received == "look\r\n"; }));
+  // The game thinks for a while before it answers.
+  WaitFor([] { return false; }, 500);
+  EXPECT_FALSE(client.Drain(&received)) << "closed before the game answered";
+  if (game_answers) game.Send("A small room.\r\nExits: north.\r\n> ");
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(client.DrainUntilClosed(&received)) << received;
+  // Within a few seconds of the game's last words, however long it may go on.
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(received.find("A small room.\r\nExits: north.\r\n> ") != std::string::npos,
+            game_answers)
+      << received;
+  EXPECT_TRUE(WaitFor([&] { return host_->session_count() == 0 && server_->idle(); }));
+  EXPECT_NE(std::find_if(console_.begin(), console_.end(),
+                         [](const std::string& line) { return line.ends_with(" left"); }),
+            console_.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(GameAnswersOrNot, ProxyHalfCloseTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Answers" : "Silent"; });
+
+// A game that takes the connection and reads nothing: Qt reads one byte of
+// it, the kernel's buffers the rest.
+class DeafGameServer {
+ public:
+  DeafGameServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        socket->setReadBufferSize(1);
+        ++peers_;
+      }
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  int peers() const { return peers_; }
+
+ private:
+  QTcpServer server_;
+  int peers_ = 0;
+};
+
+// A client that typed more than the game takes and then left, its close
+// waiting behind its typed bytes or announced with a reset (it left bytes
+// unread): the session ends within a bound, whatever the game does.
+class ProxyDepartedClientTest : public ProxyServerTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProxyDepartedClientTest, EndsTheSessionOfAClientThatLeftWhileTheGameTookNothing) {
+  const bool read_before_leaving = GetParam();
+  DeafGameServer deaf;
+  TearDown();
+  Start(deaf.port());
+  auto client = std::make_unique<SilentClient>(server_->serverPort());
+  ASSERT_TRUE(client->connected());
+  ASSERT_TRUE(WaitFor([&] { return deaf.peers() == 1 && host_->session_count() == 1; }));
+  std::string typed;
+  while (typed.size() < 1024 * 1024) typed += "say nobody hears this\r\n";
+  QElapsedTimer since_sent;
+  std::size_t total_sent = 0;
+  since_sent.start();
+  // Typed until nothing more is taken for a while: every buffer on the way
+  // is full.
+  WaitFor([&] {
+    const std::size_t put = client->SendSome(typed);
+    total_sent += put;
+    if (put > 0) since_sent.start();
+    return since_sent.hasExpired(1500);
+  });
+  ASSERT_TRUE(since_sent.hasExpired(1500)) << "the proxy took everything typed " << total_sent;
+  if (read_before_leaving) {
+    std::string received;
+    client->Drain(&received);
+  }
+  client->Close();
+  QElapsedTimer since_left;
+  since_left.start();
+  ASSERT_TRUE(WaitFor([&] { return host_->session_count() == 0; })) << "the session stayed";
+  EXPECT_LT(since_left.elapsed(), 10000);
+  EXPECT_NE(std::find_if(console_.begin(), console_.end(),
+                         [](const std::string& line) { return line.ends_with(" left"); }),
+            console_.end());
+  // Its descriptors go once the game has had the close's grace.
+  EXPECT_TRUE(WaitFor([&] { return server_->idle(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOrNot, ProxyDepartedClientTest, ::testing::Bool(),
+                         [](const auto& info) {
+                           return info.param ? "CloseWaitsBehindTyping" : "Reset";
+                         });
 
 TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   dialog_shown_ = true;
