@@ -1,11 +1,8 @@
 #include "app/log_replayer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +22,7 @@
 #include "plugin/platform_error.h"
 #include "plugin/plugin_constants.h"
 #include "plugin/vesk_plugin.h"
+#include "system/file_calls.h"
 
 namespace vesk {
 namespace {
@@ -238,13 +236,13 @@ OpenLog OpenTheLog(const std::string& log_name, int standard_input) {
     log.name = "standard input";
     return log;
   }
-  struct stat status {};
-  if (::stat(log_name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+  std::error_code error;
+  if (std::filesystem::is_directory(log_name, error)) {
     throw InputError(log_name + ": is a directory");
   }
-  log.file = LogFile(::open(log_name.c_str(), O_RDONLY | O_CLOEXEC));
+  log.file = LogFile(OpenToRead(log_name, error));
   if (log.file.descriptor() < 0) {
-    throw InputError(log_name + ": cannot open: " + std::strerror(errno));
+    throw InputError(log_name + ": cannot open: " + error.message());
   }
   log.descriptor = log.file.descriptor();
   log.name = "the log " + log_name;

@@ -7,11 +7,9 @@
 // Built twice where Qt is at hand: vesk-qt runs every command, vesk runs
 // replay itself and hands the others to the vesk-qt next to it, so that a
 // replay starts without loading Qt's libraries.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -30,6 +28,7 @@
 #include "app/replay_options.h"
 #include "app/script_runner.h"
 #include "plugin/plugin_constants.h"
+#include "system/process_signals.h"
 #ifdef VESK_QT_COMMANDS
 #include <iostream>
 
@@ -64,35 +63,12 @@ std::filesystem::path DataFolder() {
   return vesk::FindDataFolder(*folder, VESK_INSTALLED_DATA_DIR, VESK_DATA_DIR);
 }
 
-// A standard descriptor that the command was started without is opened on
-// /dev/null the wrong way round: no file the command opens takes its number
-// (and gets the text meant for it), and every use of it fails and is
-// reported as a failure of that stream.
-void HoldStandardDescriptors() {
-  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", descriptor == 0 ? O_WRONLY : O_RDONLY);
-    if (opened >= 0 && opened != descriptor) {
-      ::dup2(opened, descriptor);
-      ::close(opened);
-    }
-  }
-}
-
 // Usage asked for goes to standard output, checked like any output.
 int PrintUsage(std::string_view text) {
   vesk::OutputFile out = vesk::OutputFile::OnDescriptor(STDOUT_FILENO, "standard output");
   out.Write(text);
   out.Commit();
   return 0;
-}
-
-// A run stopped by a signal leaves no temporary file behind; the signal then
-// ends the process as it would have.
-void StopBySignal(int signal_number) {
-  vesk::OutputFile::RemovePendingTemporaries();
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
 }
 
 int Replay(const std::vector<std::string>& arguments) {
@@ -110,7 +86,7 @@ int Replay(const std::vector<std::string>& arguments) {
       std::fprintf(stderr, "vesk: %s\n", warning.c_str());
     // Says why files appeared next to the trace.
     for (const auto& log : outcome.window_logs) {
-      std::fprintf(stderr, "vesk: window log %s\n", log.c_str());
+      std::fprintf(stderr, "vesk: window log %s\n", log.string().c_str());
     }
     return 0;
   }
@@ -231,27 +207,19 @@ int RunCompanion(char** argv) {
 
 // The one catch site: every command runs inside it.
 int main(int argc, char** argv) {
-  HoldStandardDescriptors();
+  vesk::PrepareStandardStreams();
 #ifdef VESK_QT_COMPANION
   // Before any signal is set: the companion sees them as this process got them.
   if (argc > 1 && IsCompanionCommand(argv[1])) return RunCompanion(argv);
 #endif
-  // A reader that has gone shows as EPIPE where the output is written.
-  std::signal(SIGPIPE, SIG_IGN);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal the caller has the command ignore stays ignored.
-    struct sigaction current {};
-    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
-      std::signal(signal_number, StopBySignal);
-    }
-  }
+  // A run stopped by a signal leaves no temporary file behind.
+  vesk::StopOnSignals(&vesk::OutputFile::RemovePendingTemporaries);
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vesk::OutputClosed&) {
     // Ends as a filter in a pipeline does when its reader has gone: by the
     // signal, without a message, now that the outputs are cleaned up.
-    std::signal(SIGPIPE, SIG_DFL);
-    std::raise(SIGPIPE);
+    vesk::EndAsBrokenPipe();
     return kFailureStatus;
   } catch (const vesk::OutputError& error) {
     std::fprintf(stderr, "vesk: %s\n", error.what());

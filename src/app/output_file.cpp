@@ -1,21 +1,21 @@
 #include "app/output_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "app/background_job.h"
 #include "app/input_error.h"
 #include "app/output_error.h"
+#include "system/file_calls.h"
+#include "system/process_signals.h"
 
 namespace vesk {
 namespace {
@@ -50,24 +50,6 @@ void ReleasePending(int slot) {
   if (slot >= 0) pending_in_use[slot] = 0;
 }
 
-// Holds back every signal of the calling thread while it lives, so that a
-// handler never runs between two steps that it must see together. The
-// outputs are made before the run starts any thread of its own.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 // Writes all of `text` to `descriptor`; the errno of a failed write, or 0.
 int WriteAll(int descriptor, std::string_view text) {
   while (!text.empty()) {
@@ -79,12 +61,6 @@ int WriteAll(int descriptor, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -137,13 +113,14 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 OutputFile::~OutputFile() {
   writer_.reset();
   if (owned_ && descriptor_ >= 0) ::close(descriptor_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  std::error_code ignored;
+  if (!temporary_.empty()) std::filesystem::remove(temporary_, ignored);
   ReleasePending(pending_slot_);
 }
 
 void OutputFile::RemovePendingTemporaries() noexcept {
   for (int slot = 0; slot < kPendingSlots; ++slot) {
-    if (pending_in_use[slot] != 0) ::unlink(pending_temporaries[slot]);
+    if (pending_in_use[slot] != 0) std::remove(pending_temporaries[slot]);
   }
 }
 
@@ -157,71 +134,67 @@ OutputFile OutputFile::Create(const std::filesystem::path& path, std::string nam
     // The name is the option and the path, and there is no path.
     Refuse(name.substr(0, name.find_last_not_of(' ') + 1), "needs a file name");
   }
-  struct stat link_status {};
   std::filesystem::path target = path;
-  mode_t mode = NewFileMode();
-  if (::lstat(path.c_str(), &link_status) == 0) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-      if (S_ISLNK(link_status.st_mode) && errno == ENOENT) {
+  std::error_code code;
+  const std::filesystem::file_status link_status = std::filesystem::symlink_status(path, code);
+  if (std::filesystem::exists(link_status)) {
+    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    if (code) {
+      if (std::filesystem::is_symlink(link_status) &&
+          code == std::errc::no_such_file_or_directory) {
         Refuse(name, "is a symbolic link to a file that does not exist");
       }
-      Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+      Refuse(name, "cannot write: " + code.message());
     }
-    if (S_ISDIR(status.st_mode)) Refuse(name, "is a directory");
-    const FileIdentity identity{status.st_dev, status.st_ino, S_ISREG(status.st_mode)};
-    for (const InputFile& input : inputs) {
-      if (input.identity == identity) Refuse(name, "is the same file as " + input.name);
+    if (std::filesystem::is_directory(status)) Refuse(name, "is a directory");
+    if (const auto identity = IdentityOf(path)) {
+      for (const InputFile& input : inputs) {
+        if (input.identity == *identity) Refuse(name, "is the same file as " + input.name);
+      }
     }
-    if (!S_ISREG(status.st_mode)) {
-      const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (descriptor < 0) Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+    if (!std::filesystem::is_regular_file(status)) {
+      const int descriptor = OpenToWrite(path, code);
+      if (descriptor < 0) Refuse(name, "cannot write: " + code.message());
       OutputFile file(descriptor, true, std::move(name));
       file.target_ = path;
       return file;
     }
     // The file that a link leads to is replaced; the link stays.
-    std::error_code code;
     target = std::filesystem::canonical(path, code);
     if (code) Refuse(name, "cannot write: " + code.message());
-    mode = status.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    Refuse(name, std::string("cannot write: ") + std::strerror(errno));
+  } else if (code && code != std::errc::no_such_file_or_directory) {
+    Refuse(name, "cannot write: " + code.message());
   }
-  // mkstemp opens with O_EXCL under a name of its own choosing, so it can
+  // The temporary is made new under a name of its own choosing, so it can
   // neither follow a planted link nor take over another file.
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::filesystem::path temporary =
+      target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
   int descriptor = -1;
-  int error = 0;
   int pending_slot = -1;
   {
     // A signal that stops the run after the temporary is made and before a
     // handler can find it would leave it behind: it waits until then.
     const SignalsHeld held;
-    descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    error = errno;
-    if (descriptor >= 0) pending_slot = HoldPending(pattern);
+    descriptor = CreateUniqueFile(temporary, code);
+    if (descriptor >= 0) pending_slot = HoldPending(temporary.string());
   }
-  if (descriptor < 0) Refuse(name, std::string("cannot write: ") + std::strerror(error));
+  if (descriptor < 0) Refuse(name, "cannot write: " + code.message());
   OutputFile file(descriptor, true, std::move(name));
   file.pending_slot_ = pending_slot;
   file.target_ = target;
-  file.temporary_ = pattern;
-  if (::fchmod(descriptor, mode) != 0) file.Fail("cannot write", errno);
+  file.temporary_ = temporary;
+  if (!KeepPermissionsOf(descriptor, target, /*keep_owner=*/false, code)) {
+    file.Fail("cannot write", code.value());
+  }
   return file;
 }
 
 OutputFile OutputFile::Scratch(std::string name) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vesk-capture.XXXXXX";
-  const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+  std::error_code error;
+  const int descriptor = CreateScratchFile(error);
   if (descriptor < 0) {
-    throw OutputError(name + ": cannot create a temporary file: " + std::strerror(errno));
+    throw OutputError(name + ": cannot create a temporary file: " + error.message());
   }
-  // Unnamed from the start, so that no failure can leave it behind.
-  ::unlink(pattern.c_str());
   return OutputFile(descriptor, true, std::move(name));
 }
 
@@ -276,7 +249,9 @@ void OutputFile::Commit() {
   if (temporary_.empty()) return;
   const int descriptor = std::exchange(descriptor_, -1);
   if (::close(descriptor) != 0) Fail("cannot write", errno);
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot replace the file", errno);
+  if (std::error_code error; !ReplaceByRename(temporary_, target_, error)) {
+    throw OutputError(name_ + ": cannot replace the file: " + error.message());
+  }
   temporary_.clear();
   ReleasePending(std::exchange(pending_slot_, -1));
 }

@@ -3,13 +3,14 @@
 #include <string>
 
 #include "plugin/plugin_constants.h"
+#include "system/program_path.h"
 
 namespace vesk {
 
 std::optional<std::filesystem::path> RunningProgramFolder(std::error_code& error) {
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  return self.parent_path();
+  const std::optional<std::filesystem::path> self = RunningProgramPath(error);
+  if (!self) return std::nullopt;
+  return self->parent_path();
 }
 
 std::filesystem::path FindDataFolder(const std::filesystem::path& program_folder,

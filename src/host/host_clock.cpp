@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <ctime>
 
+#include "system/local_time.h"
+
 namespace vesk {
 namespace {
 
@@ -50,8 +52,7 @@ std::optional<LocalTime> ParseClockText(std::string_view text) {
 
 LocalTime LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
+  const std::tm parts = LocalTimeOf(now);
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                    parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }

@@ -1,8 +1,6 @@
 // The settings store in an INI file.
 #include "store/ini_settings_store.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "plugin/platform_error.h"
@@ -58,13 +56,7 @@ bool IniSettingsStore::writable() const {
   return writable_ && !read_failed_;
 }
 
-IniSettingsStore::FileStamp IniSettingsStore::Stamp() const {
-  struct stat status {};
-  if (stat(file_.c_str(), &status) != 0) return {};
-  return {true, static_cast<std::uintmax_t>(status.st_size),
-          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
-          status.st_ino};
-}
+FileVersion IniSettingsStore::Stamp() const { return VersionOf(file_); }
 
 void IniSettingsStore::Report(const std::string& warning) {
   if (warning == reported_) return;
@@ -99,7 +91,7 @@ void IniSettingsStore::Take(const FileContent& content) {
 }
 
 void IniSettingsStore::Reload() {
-  const FileStamp now = Stamp();
+  const FileVersion now = Stamp();
   // After a failed read the file is read again whatever its stamp says.
   if (loaded_ && !read_failed_ && now == stamp_) return;
   const FileContent content = ReadFileContent(file_);
@@ -168,7 +160,7 @@ void IniSettingsStore::Write(const std::string& application, const std::string& 
   const WriteLock write_lock(target);
   // The file as it is now, under the lock: what other programs wrote since
   // it was last read is kept.
-  const FileStamp now = Stamp();
+  const FileVersion now = Stamp();
   Take(ReadFileContent(file_));
   if (read_failed_) return;
   stamp_ = now;

@@ -5,8 +5,6 @@
 // several processes on one file at once.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +14,7 @@
 #include "settings/settings_store.h"
 #include "store/ini_document.h"
 #include "store/locked_file.h"
+#include "system/file_identity.h"
 
 namespace vesk {
 
@@ -61,16 +60,7 @@ class IniSettingsStore final : public SettingsStore {
   bool writable() const;
 
  private:
-  // What identifies one version of the file on disk.
-  struct FileStamp {
-    bool exists = false;
-    std::uintmax_t size = 0;
-    std::int64_t modified_ns = 0;
-    ino_t inode = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-
-  FileStamp Stamp() const;
+  FileVersion Stamp() const;
   void Reload();
   // Takes in the file's bytes as read now, or the failure to read them;
   // throws for a path that is not a regular file.
@@ -84,7 +74,7 @@ class IniSettingsStore final : public SettingsStore {
   std::string application_;
   mutable std::mutex mutex_;
   IniDocument document_;
-  FileStamp stamp_;
+  FileVersion stamp_;
   bool loaded_ = false;
   bool writable_ = true;      // the file as last read has no line that cannot be read
   bool read_failed_ = false;  // the last read failed, so the file waits for a Read

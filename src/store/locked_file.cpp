@@ -1,18 +1,17 @@
 // Reading and atomically replacing the settings file.
 #include "store/locked_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
+#include <system_error>
 #include <thread>
 
 #include "plugin/platform_error.h"
+#include "system/file_calls.h"
 
 namespace vesk {
 
@@ -20,12 +19,23 @@ namespace {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-std::string WhatItIs(mode_t mode) {
-  if (S_ISDIR(mode)) return "is a directory";
-  if (S_ISFIFO(mode)) return "is a FIFO";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
-  if (S_ISSOCK(mode)) return "is a socket";
+std::string WhatItIs(std::filesystem::file_type type) {
+  using Type = std::filesystem::file_type;
+  if (type == Type::directory) return "is a directory";
+  if (type == Type::fifo) return "is a FIFO";
+  if (type == Type::character || type == Type::block) return "is a device";
+  if (type == Type::socket) return "is a socket";
   return "is not a regular file";
+}
+
+// What fstat tells of an open file, in the terms of the check before it.
+std::filesystem::file_type TypeOf(const struct stat& status) {
+  using Type = std::filesystem::file_type;
+  if (S_ISREG(status.st_mode)) return Type::regular;
+  if (S_ISDIR(status.st_mode)) return Type::directory;
+  if (S_ISFIFO(status.st_mode)) return Type::fifo;
+  if (S_ISCHR(status.st_mode)) return Type::character;
+  return Type::unknown;
 }
 
 std::string CannotWrite(const std::filesystem::path& file, const std::string& why) {
@@ -38,21 +48,6 @@ std::filesystem::path Beside(const std::filesystem::path& file, const std::strin
 
 const std::string kTemporarySuffix = ".new-";
 const std::string kLockSuffix = ".lock";
-
-// The permissions a new file gets: what the umask lets through of rw-rw-rw-.
-// The umask is read from /proc, as umask() can only be read by changing it.
-mode_t NewFileMode() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  mode_t mask = 022;
-  while (status >> word) {
-    if (word == "Umask:") {
-      status >> std::oct >> mask;
-      break;
-    }
-  }
-  return 0666 & ~mask;
-}
 
 bool WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -83,25 +78,29 @@ void RemoveLeftovers(const std::filesystem::path& file) {
 
 FileContent ReadFileContent(const std::filesystem::path& file) {
   FileContent content;
-  struct stat link {};
-  if (::lstat(file.c_str(), &link) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return content;
-    return {FileContent::Status::Unreadable, {}, ErrorText(errno)};
+  std::error_code error;
+  if (std::filesystem::symlink_status(file, error).type() ==
+      std::filesystem::file_type::not_found) {
+    return content;
   }
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) {
-    if (errno == ENOENT) return {FileContent::Status::NotRegular, {}, "is a link to nothing"};
-    return {FileContent::Status::Unreadable, {}, ErrorText(errno)};
+  if (error) return {FileContent::Status::Unreadable, {}, error.message()};
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (error) {
+    if (error == std::errc::no_such_file_or_directory) {
+      return {FileContent::Status::NotRegular, {}, "is a link to nothing"};
+    }
+    return {FileContent::Status::Unreadable, {}, error.message()};
   }
-  if (!S_ISREG(status.st_mode))
-    return {FileContent::Status::NotRegular, {}, WhatItIs(status.st_mode)};
-  // Without O_NONBLOCK a FIFO put in the file's place since the stat would
-  // block the open; fstat then tells what was opened.
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return {FileContent::Status::Unreadable, {}, ErrorText(errno)};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (!std::filesystem::is_regular_file(status)) {
+    return {FileContent::Status::NotRegular, {}, WhatItIs(status.type())};
+  }
+  // Opened without waiting, as a FIFO put in the file's place since the
+  // look above would block the open; fstat then tells what was opened.
+  const int descriptor = OpenToRead(file, error, /*without_waiting=*/true);
+  if (descriptor < 0) return {FileContent::Status::Unreadable, {}, error.message()};
+  if (struct stat opened{}; ::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     ::close(descriptor);
-    return {FileContent::Status::NotRegular, {}, WhatItIs(status.st_mode)};
+    return {FileContent::Status::NotRegular, {}, WhatItIs(TypeOf(opened))};
   }
   content.status = FileContent::Status::Read;
   char buffer[65536];
@@ -125,33 +124,22 @@ std::string NotRegularMessage(const std::filesystem::path& file, const std::stri
          "file that does not exist yet.";
 }
 
-WriteLock::WriteLock(const std::filesystem::path& file) : lock_file_(Beside(file, kLockSuffix)) {
+WriteLock::WriteLock(const std::filesystem::path& file) {
   std::error_code error;
   if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path(), error);
   if (error) throw SettingsStoreError(CannotWrite(file, error.message()));
+  const std::filesystem::path lock_file = Beside(file, kLockSuffix);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLockWaitSeconds);
   for (;;) {
-    descriptor_ = ::open(lock_file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor_ < 0) throw SettingsStoreError(CannotWrite(file, ErrorText(errno)));
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
-      // The holder before removed the lock file as it let go; a lock on
-      // the file it removed locks nothing, so lock the one now there.
-      struct stat held {};
-      struct stat named {};
-      if (::fstat(descriptor_, &held) == 0 && ::stat(lock_file_.c_str(), &named) == 0 &&
-          held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
-        break;
-      }
-    } else if (errno != EWOULDBLOCK && errno != EINTR) {
-      const int failure = errno;
-      ::close(descriptor_);
-      throw SettingsStoreError(CannotWrite(file, "no lock: " + ErrorText(failure)));
+    try {
+      lock_ = FileLock::TryLock(lock_file);
+    } catch (const std::system_error& failure) {
+      throw SettingsStoreError(CannotWrite(file, failure.what()));
     }
-    ::close(descriptor_);
-    descriptor_ = -1;
+    if (lock_) break;
     if (std::chrono::steady_clock::now() > deadline) {
       throw SettingsStoreError(
-          CannotWrite(file, "another program has held its lock " + lock_file_.string() + " for " +
+          CannotWrite(file, "another program has held its lock " + lock_file.string() + " for " +
                                 std::to_string(kLockWaitSeconds) + " seconds"));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -161,49 +149,34 @@ WriteLock::WriteLock(const std::filesystem::path& file) : lock_file_(Beside(file
   RemoveLeftovers(file);
 }
 
-WriteLock::~WriteLock() {
-  // Removed before it is let go, so that no lock file stays behind; a
-  // waiter that opened it checks that it locked the file still named so.
-  ::unlink(lock_file_.c_str());
-  ::close(descriptor_);
-}
+WriteLock::~WriteLock() = default;
 
 std::filesystem::path WriteTarget(const std::filesystem::path& file) {
-  struct stat link {};
-  if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return file;
   std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) return file;
   std::filesystem::path target = std::filesystem::canonical(file, error);
   if (error) throw SettingsStoreError(NotRegularMessage(file, "is a link to nothing"));
   return target;
 }
 
 void ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  std::string name = Beside(file, kTemporarySuffix + "XXXXXX").string();
-  const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-  if (descriptor < 0) throw SettingsStoreError(CannotWrite(file, ErrorText(errno)));
-  struct stat old {};
-  const bool existed = ::stat(file.c_str(), &old) == 0;
+  std::filesystem::path name = Beside(file, kTemporarySuffix + "XXXXXX");
+  std::error_code error;
+  const int descriptor = CreateUniqueFile(name, error);
+  if (descriptor < 0) throw SettingsStoreError(CannotWrite(file, error.message()));
   std::string failure;
-  if (existed && ::geteuid() == 0 && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
-    failure = "cannot keep its owner: " + ErrorText(errno);
-  } else if (::fchmod(descriptor, existed ? (old.st_mode & 07777) : NewFileMode()) != 0) {
-    failure = "cannot keep its permissions: " + ErrorText(errno);
-  } else if (!WriteAll(descriptor, bytes) || ::fsync(descriptor) != 0) {
+  if (!KeepPermissionsOf(descriptor, file, /*keep_owner=*/true, error)) {
+    failure = "cannot keep its permissions: " + error.message();
+  } else if (!WriteAll(descriptor, bytes)) {
     failure = ErrorText(errno);
+  } else if (!SyncToDisk(descriptor, error)) {
+    failure = error.message();
   }
   if (::close(descriptor) != 0 && failure.empty()) failure = ErrorText(errno);
-  if (failure.empty() && ::rename(name.c_str(), file.c_str()) != 0) failure = ErrorText(errno);
+  if (failure.empty() && !ReplaceByRename(name, file, error)) failure = error.message();
   if (!failure.empty()) {
-    ::unlink(name.c_str());
+    std::filesystem::remove(name, error);
     throw SettingsStoreError(CannotWrite(file, failure));
-  }
-  // The rename itself is made lasting with the folder.
-  const std::filesystem::path folder =
-      file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  if (const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
   }
 }
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "system/file_lock.h"
 
 namespace vesk {
 
@@ -25,8 +28,8 @@ FileContent ReadFileContent(const std::filesystem::path& file);
 std::string NotRegularMessage(const std::filesystem::path& file, const std::string& reason);
 
 // Holds the exclusive write lock of `file`: the lock file ".NAME.lock"
-// beside the file, locked with flock(), so a lock of a process that died is
-// gone with it. Waits for another writer for at most `kLockWaitSeconds`.
+// beside the file, locked so that a lock of a process that died is gone with
+// it (system/file_lock.h). Waits for another writer for at most `kLockWaitSeconds`.
 // Also removes what killed writers left: their temporary files and lock
 // file. Throws SettingsStoreError when the lock cannot be had.
 class WriteLock {
@@ -38,8 +41,7 @@ class WriteLock {
   WriteLock& operator=(const WriteLock&) = delete;
 
  private:
-  std::filesystem::path lock_file_;
-  int descriptor_ = -1;
+  std::unique_ptr<FileLock> lock_;
 };
 
 // The file that a write of `file` replaces: `file` itself, or the file that

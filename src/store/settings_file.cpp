@@ -1,9 +1,6 @@
 // The location of the settings file.
 #include "store/settings_file.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -19,26 +16,7 @@ std::optional<std::filesystem::path> FromEnvironment(const char* name) {
   return std::filesystem::path(value);
 }
 
-// The user's home folder: HOME, else the one the user database gives, so that
-// a program started without HOME does not put the file in whatever folder it
-// runs in.
-std::optional<std::filesystem::path> HomeFolder() {
-  if (auto home = FromEnvironment("HOME")) return home;
-  if (const passwd* entry = ::getpwuid(::getuid());
-      entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir != '\0') {
-    return std::filesystem::path(entry->pw_dir);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
-
-std::filesystem::path UserConfigFolder() {
-  // A relative XDG_CONFIG_HOME is invalid and so ignored, as the XDG rules ask.
-  if (auto xdg = FromEnvironment("XDG_CONFIG_HOME"); xdg && xdg->is_absolute()) return *xdg;
-  if (auto home = HomeFolder()) return *home / ".config";
-  return ".config";
-}
 
 std::filesystem::path DefaultSettingsFile() {
   return UserConfigFolder() / std::string(kDisplayName) / std::string(kSettingsFileName);

@@ -1,11 +1,14 @@
 // Where the per-user settings store lives: one INI file,
 // $XDG_CONFIG_HOME/Korvath Communication Parser/settings.ini (with
-// ~/.config when XDG_CONFIG_HOME is unset), unless a file is named.
+// ~/.config when XDG_CONFIG_HOME is unset; %APPDATA% on Windows), unless a
+// file is named.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string_view>
+
+#include "system/config_folder.h"
 
 namespace vesk {
 
@@ -13,10 +16,6 @@ namespace vesk {
 // default one.
 inline constexpr std::string_view kSettingsFileVariable = "VESK_SETTINGS";
 inline constexpr std::string_view kSettingsFileName = "settings.ini";
-
-// This user's folder of configuration files: $XDG_CONFIG_HOME when it is
-// absolute, else ~/.config.
-std::filesystem::path UserConfigFolder();
 
 // The default settings file of this user.
 std::filesystem::path DefaultSettingsFile();

@@ -2,20 +2,29 @@
 // removed with everything in it afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace vesk {
 
 class TempDirectory {
  public:
+  // A name no directory had: create_directory makes it only when it is new.
   TempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-qt-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path candidate =
+          std::filesystem::temp_directory_path() / ("vesk-test-" + std::to_string(seed()));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("no new temporary directory could be made");
   }
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;

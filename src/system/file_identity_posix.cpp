@@ -1,6 +1,6 @@
-#include "app/file_identity.h"
-
 #include <sys/stat.h>
+
+#include "system/file_identity.h"
 
 namespace vesk {
 namespace {
@@ -21,6 +21,14 @@ std::optional<FileIdentity> IdentityOf(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return std::nullopt;
   return IdentityOf(status);
+}
+
+FileVersion VersionOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {true, static_cast<std::uintmax_t>(status.st_size),
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+          IdentityOf(status)};
 }
 
 }  // namespace vesk

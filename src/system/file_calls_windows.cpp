@@ -1,0 +1,106 @@
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "system/file_calls.h"
+
+namespace vesk {
+
+namespace {
+
+int Done(int result, std::error_code& error) {
+  if (result < 0) {
+    error = std::error_code(errno, std::generic_category());
+  } else {
+    error.clear();
+  }
+  return result;
+}
+
+int Open(const std::filesystem::path& file, int flags, std::error_code& error) {
+  int descriptor = -1;
+  const errno_t failure = ::_wsopen_s(&descriptor, file.c_str(), flags | _O_BINARY | _O_NOINHERIT,
+                                      _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  if (failure != 0) errno = failure;
+  return Done(failure != 0 ? -1 : descriptor, error);
+}
+
+// Makes a new file with the six characters before the end of `name`
+// replaced, trying other names while one exists.
+int CreateNew(std::filesystem::path& name, int flags, std::error_code& error) {
+  static constexpr wchar_t kLetters[] =
+      L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::wstring text = name.native();
+  if (text.size() < 6) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return -1;
+  }
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<std::size_t> letter(0, std::size(kLetters) - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = text.size() - 6; i < text.size(); ++i) text[i] = kLetters[letter(random)];
+    const int descriptor = Open(text, flags | _O_RDWR | _O_CREAT | _O_EXCL, error);
+    if (descriptor >= 0 || error != std::errc::file_exists) {
+      name = text;
+      return descriptor;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int OpenToRead(const std::filesystem::path& file, std::error_code& error,
+               bool /*without_waiting*/) {
+  // Opening a file never waits on Windows.
+  return Open(file, _O_RDONLY, error);
+}
+
+int OpenToWrite(const std::filesystem::path& file, std::error_code& error) {
+  return Open(file, _O_WRONLY, error);
+}
+
+int CreateUniqueFile(std::filesystem::path& name, std::error_code& error) {
+  return CreateNew(name, 0, error);
+}
+
+int CreateScratchFile(std::error_code& error) {
+  std::filesystem::path name = std::filesystem::temp_directory_path(error);
+  if (error) return -1;
+  name /= "vesk-scratch.XXXXXX";
+  // A file that Windows removes when it is closed, as an open file cannot be
+  // removed before.
+  return CreateNew(name, _O_TEMPORARY | _O_SHORT_LIVED, error);
+}
+
+bool KeepPermissionsOf(int /*descriptor*/, const std::filesystem::path& /*model*/,
+                       bool /*keep_owner*/, std::error_code& error) {
+  error.clear();
+  return true;
+}
+
+bool SyncToDisk(int descriptor, std::error_code& error) {
+  return Done(::_commit(descriptor), error) == 0;
+}
+
+bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to,
+                     std::error_code& error) {
+  // rename() refuses a name that exists on Windows; this is its atomic
+  // replace, written through to the disk.
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+      0) {
+    error = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+    return false;
+  }
+  error.clear();
+  return true;
+}
+
+}  // namespace vesk
