@@ -53,7 +53,7 @@ void ReleasePending(int slot) {
 // Writes all of `text` to `descriptor`; the errno of a failed write, or 0.
 int WriteAll(int descriptor, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    const long written = WriteSome(descriptor, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;

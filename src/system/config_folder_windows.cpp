@@ -16,9 +16,7 @@ std::optional<std::filesystem::path> FromEnvironment(const wchar_t* name) {
 }  // namespace
 
 std::filesystem::path UserConfigFolder() {
-  if (auto roaming = FromEnvironment(L"APPDATA"); roaming && roaming->is_absolute()) {
-    return *roaming;
-  }
+  if (auto roaming = FromEnvironment(L"APPDATA")) return *roaming;
   if (auto profile = FromEnvironment(L"USERPROFILE")) return *profile / "AppData" / "Roaming";
   return ".config";
 }

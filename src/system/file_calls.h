@@ -5,6 +5,7 @@
 // when it fails, and clears it when it works.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <system_error>
 
@@ -35,6 +36,10 @@ int CreateScratchFile(std::error_code& error);
 // takes its folder's access rules.
 bool KeepPermissionsOf(int descriptor, const std::filesystem::path& model, bool keep_owner,
                        std::error_code& error);
+
+// As write(): the count written, or -1 with errno set; a pipe whose reader
+// has gone is EPIPE on Windows too, whose C libraries may tell it otherwise.
+long WriteSome(int descriptor, const char* bytes, std::size_t count);
 
 // Hands what was written to `descriptor` to the disk.
 bool SyncToDisk(int descriptor, std::error_code& error);

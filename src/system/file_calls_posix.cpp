@@ -77,6 +77,10 @@ bool KeepPermissionsOf(int descriptor, const std::filesystem::path& model, bool 
   return Done(::fchmod(descriptor, exists ? (old.st_mode & 07777) : NewFileMode()), error) == 0;
 }
 
+long WriteSome(int descriptor, const char* bytes, std::size_t count) {
+  return static_cast<long>(::write(descriptor, bytes, count));
+}
+
 bool SyncToDisk(int descriptor, std::error_code& error) {
   return Done(::fsync(descriptor), error) == 0;
 }

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "system/file_calls.h"
 
@@ -59,8 +62,23 @@ int CreateNew(std::filesystem::path& name, int flags, std::error_code& error) {
 
 int OpenToRead(const std::filesystem::path& file, std::error_code& error,
                bool /*without_waiting*/) {
-  // Opening a file never waits on Windows.
-  return Open(file, _O_RDONLY, error);
+  // Opened so that a writer may still replace or remove the file meanwhile,
+  // as on POSIX: the C library's own open would make the writer's replace
+  // fail. Opening never waits on Windows.
+  const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The C library's open tells the failure as errno, in the words of the
+  // other systems (the file may be there by then: then it is read).
+  if (handle == INVALID_HANDLE_VALUE) return Open(file, _O_RDONLY, error);
+  const int descriptor =
+      ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) {
+    ::CloseHandle(handle);
+    return Done(-1, error);
+  }
+  error.clear();
+  return descriptor;
 }
 
 int OpenToWrite(const std::filesystem::path& file, std::error_code& error) {
@@ -86,6 +104,17 @@ bool KeepPermissionsOf(int /*descriptor*/, const std::filesystem::path& /*model*
   return true;
 }
 
+long WriteSome(int descriptor, const char* bytes, std::size_t count) {
+  // Blocks larger than the C library's count are written in parts.
+  const auto part = static_cast<unsigned int>(std::min<std::size_t>(count, 1U << 30));
+  const int written = ::_write(descriptor, bytes, part);
+  if (written < 0) {
+    const DWORD failure = ::GetLastError();
+    if (failure == ERROR_NO_DATA || failure == ERROR_BROKEN_PIPE) errno = EPIPE;
+  }
+  return written;
+}
+
 bool SyncToDisk(int descriptor, std::error_code& error) {
   return Done(::_commit(descriptor), error) == 0;
 }
@@ -93,14 +122,24 @@ bool SyncToDisk(int descriptor, std::error_code& error) {
 bool ReplaceByRename(const std::filesystem::path& from, const std::filesystem::path& to,
                      std::error_code& error) {
   // rename() refuses a name that exists on Windows; this is its atomic
-  // replace, written through to the disk.
-  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-      0) {
-    error = std::error_code(static_cast<int>(::GetLastError()), std::system_category());
-    return false;
+  // replace, written through to the disk. Windows refuses to replace a file
+  // while another program reads it: reads are short, so the replace is
+  // tried again for a while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    if (::MoveFileExW(from.c_str(), to.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+      error.clear();
+      return true;
+    }
+    const DWORD failure = ::GetLastError();
+    if ((failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) ||
+        std::chrono::steady_clock::now() > deadline) {
+      error = std::error_code(static_cast<int>(failure), std::system_category());
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  error.clear();
-  return true;
 }
 
 }  // namespace vesk

@@ -14,9 +14,8 @@ class FileLock {
   // the file cannot be opened or locked.
   static std::unique_ptr<FileLock> TryLock(const std::filesystem::path& lock_file);
 
-  // Lets go of the lock. The POSIX form first removes the lock file, so that
-  // none stays behind; Windows cannot remove a file that a waiter has open,
-  // and there it stays.
+  // Lets go of the lock and removes the lock file, so that none stays
+  // behind (on Windows only when no waiter has it open).
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

@@ -7,6 +7,7 @@
 namespace vesk {
 
 struct FileLock::Held {
+  std::filesystem::path file;
   HANDLE handle = INVALID_HANDLE_VALUE;
 };
 
@@ -29,13 +30,16 @@ std::unique_ptr<FileLock> FileLock::TryLock(const std::filesystem::path& lock_fi
     if (failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING) return nullptr;
     throw std::system_error(static_cast<int>(failure), std::system_category(), "no lock");
   }
-  return std::unique_ptr<FileLock>(new FileLock(std::make_unique<Held>(Held{handle})));
+  return std::unique_ptr<FileLock>(new FileLock(std::make_unique<Held>(Held{lock_file, handle})));
 }
 
 FileLock::~FileLock() {
   OVERLAPPED whole{};
   ::UnlockFileEx(held_->handle, 0, MAXDWORD, MAXDWORD, &whole);
   ::CloseHandle(held_->handle);
+  // As no one opens it to allow its removal, it is removed only while no
+  // one has it open: a waiter never holds a lock on a file that is gone.
+  ::DeleteFileW(held_->file.c_str());
 }
 
 }  // namespace vesk

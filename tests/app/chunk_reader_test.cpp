@@ -7,9 +7,17 @@
 #include <string>
 
 #include "platform/temp_directory.h"
+#include "platform/test_pipe.h"
+#include "system/file_calls.h"
 
 namespace vesk {
 namespace {
+
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
 
 struct ChunkingCase {
   std::size_t log_size;
@@ -28,7 +36,8 @@ TEST_P(ChunkReaderTest, HandsOutWholeChunksAndTheRestLast) {
   std::string log(GetParam().log_size, '\0');
   for (std::size_t i = 0; i < log.size(); ++i) log[i] = static_cast<char>('a' + i % 23);
   WriteWholeFile(folder.path() / "game.log", log);
-  const LogFile file(::open((folder.path() / "game.log").c_str(), O_RDONLY));
+  std::error_code error;
+  const LogFile file(OpenToRead(folder.path() / "game.log", error));
   ASSERT_GE(file.descriptor(), 0);
   ChunkReader reader(file.descriptor(), "game.log", GetParam().chunk_size);
   std::string chunk;
@@ -54,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ChunkReaderTest,
 // A pipe is read directly, without reading ahead.
 TEST(ChunkReaderTest, ReadsAPipeToItsEnd) {
   int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(MakeTestPipe(ends), 0);
   const std::string log(5000, 'x');
   ASSERT_EQ(::write(ends[1], log.data(), log.size()), static_cast<ssize_t>(log.size()));
   ::close(ends[1]);
@@ -72,9 +81,10 @@ TEST(ChunkReaderFailureTest, AReadThatFailsNamesTheLog) {
   TempDirectory folder;
   WriteWholeFile(folder.path() / "game.log", "some text\r\n");
   for (const std::string& path :
-       {(folder.path() / "game.log").string(), std::string("/dev/null")}) {
+       {(folder.path() / "game.log").string(), std::string(kNullDevice)}) {
     SCOPED_TRACE(path);
-    const LogFile write_only(::open(path.c_str(), O_WRONLY));
+    std::error_code error;
+    const LogFile write_only(OpenToWrite(path, error));
     ASSERT_GE(write_only.descriptor(), 0);
     ChunkReader reader(write_only.descriptor(), "standard input", 1460);
     std::string chunk;

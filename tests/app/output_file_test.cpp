@@ -8,12 +8,15 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/file_identity.h"
 #include "app/input_error.h"
 #include "app/output_error.h"
 #include "platform/temp_directory.h"
+#include "platform/test_pipe.h"
+#include "system/file_calls.h"
 
 namespace vesk {
 namespace {
@@ -58,6 +61,9 @@ TEST_F(OutputFileTest, AFileNotCommittedStaysAsItWasAndNoTemporaryFileRemains) {
 }
 
 TEST_F(OutputFileTest, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX mode: a new file takes its folder's access rules";
+#else
   WriteWholeFile(Path("kept.txt"), "old");
   fs::permissions(Path("kept.txt"), fs::perms(0640));
   OutputFile kept = OutputFile::Create(Path("kept.txt"), "kept", {});
@@ -68,9 +74,13 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode) {
   ::umask(mask);
   EXPECT_EQ(fs::status(Path("kept.txt")).permissions(), fs::perms(0640));
   EXPECT_EQ(fs::status(Path("new.txt")).permissions(), fs::perms(0666 & ~mask));
+#endif
 }
 
 TEST_F(OutputFileTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
   WriteWholeFile(Path("real.txt"), "old");
   fs::create_symlink("real.txt", Path("link.txt"));
   OutputFile file = OutputFile::Create(Path("link.txt"), "link", {});
@@ -78,9 +88,13 @@ TEST_F(OutputFileTest, ALinkStaysAndTheFileItLeadsToIsReplaced) {
   file.Commit();
   EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
   EXPECT_EQ(ReadWholeFile(Path("real.txt")), "new");
+#endif
 }
 
 TEST_F(OutputFileTest, AFifoIsWrittenInPlace) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFO in its folders";
+#else
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
   const int reader = ::open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -93,6 +107,7 @@ TEST_F(OutputFileTest, AFifoIsWrittenInPlace) {
   ::close(reader);
   EXPECT_TRUE(fs::is_fifo(Path("pipe")));
   EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"pipe"});
+#endif
 }
 
 // Each way of naming the input, and the paths that are no file to write.
@@ -112,8 +127,15 @@ TEST_P(OutputFileRefusalTest, RefusesBeforeWritingAnything) {
   WriteWholeFile(log, "the game");
   fs::create_directory(folder.path() / "sub");
   fs::create_hard_link(log, folder.path() / "hard.log");
+#ifdef _WIN32
+  if (std::string_view(GetParam().label).ends_with("Link") &&
+      std::string_view(GetParam().label) != "HardLink") {
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  }
+#else
   fs::create_symlink("game.log", folder.path() / "soft.log");
   fs::create_symlink("missing.log", folder.path() / "dangling.log");
+#endif
   const std::vector<InputFile> inputs = {{"the log game.log", *IdentityOf(log)}};
   const std::vector<std::string> before = NamesIn(folder.path());
   try {
@@ -143,8 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(OutputFileFailureTest, AFailedWriteNamesTheOutput) {
-  const int read_only = ::open("/dev/null", O_RDONLY);
-  ASSERT_GE(read_only, 0);
+  TempDirectory folder;
+  WriteWholeFile(folder.path() / "read-only.txt", "");
+  std::error_code error;
+  const int read_only = OpenToRead(folder.path() / "read-only.txt", error);
+  ASSERT_GE(read_only, 0) << error.message();
   OutputFile file = OutputFile::OnDescriptor(read_only, "standard output");
   file.Write("text");
   try {
@@ -159,15 +184,19 @@ TEST(OutputFileFailureTest, AFailedWriteNamesTheOutput) {
 }
 
 TEST(OutputFileFailureTest, APipeWithoutReaderIsAClosedOutput) {
+#ifndef _WIN32
   const auto previous = std::signal(SIGPIPE, SIG_IGN);
+#endif
   int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(MakeTestPipe(ends), 0);
   ::close(ends[0]);
   OutputFile file = OutputFile::OnDescriptor(ends[1], "standard output");
   file.Write("text");
   EXPECT_THROW(file.Flush(), OutputClosed);
   ::close(ends[1]);
+#ifndef _WIN32
   std::signal(SIGPIPE, previous);
+#endif
 }
 
 // Full blocks are written while the next ones are made: many small
@@ -192,6 +221,9 @@ TEST_F(OutputFileTest, ManyBlocksArriveInTheirOrder) {
 }
 
 TEST(OutputFileFailureTest, AFailedBlockIsReportedByALaterCall) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no /dev/full";
+#else
   const int full = ::open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
   OutputFile file = OutputFile::OnDescriptor(full, "standard output");
@@ -204,6 +236,7 @@ TEST(OutputFileFailureTest, AFailedBlockIsReportedByALaterCall) {
     EXPECT_EQ(std::string(error.what()), "standard output: cannot write: No space left on device");
   }
   ::close(full);
+#endif
 }
 
 TEST(OutputFileScratchTest, GivesBackWhatWasWritten) {

@@ -8,19 +8,28 @@
 
 namespace vesk {
 
+// Sets `name` to `value`, or unsets it for nullopt; Windows has no setenv,
+// and its empty value unsets.
+inline void SetEnvironmentVariable(const std::string& name,
+                                   const std::optional<std::string>& value) {
+#ifdef _WIN32
+  ::_putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+  if (value) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+#endif
+}
+
 class EnvironmentGuard {
  public:
   EnvironmentGuard() = default;
   EnvironmentGuard(const EnvironmentGuard&) = delete;
   EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
   ~EnvironmentGuard() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    for (const auto& [name, value] : saved_) SetEnvironmentVariable(name, value);
   }
 
   // Sets `name` to `value`, or unsets it for nullopt.
@@ -29,11 +38,7 @@ class EnvironmentGuard {
       const char* old = std::getenv(name.c_str());
       saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
     }
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
+    SetEnvironmentVariable(name, value);
   }
 
  private:

@@ -3,16 +3,21 @@
 // read, parsed or written.
 #include "store/ini_settings_store.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "plugin/platform_error.h"
 #include "plugin/profile_settings.h"
 #include "settings/persistence.h"
+#include "system/file_identity.h"
 
 namespace vesk {
 namespace {
@@ -180,9 +186,20 @@ TEST_F(IniSettingsStoreTest, OtherApplicationsHaveNoKeysAndCannotBeWritten) {
 
 // Runs the second program, which writes `arguments` (section, key, value...).
 int RunWriter(const std::filesystem::path& file, const std::string& arguments) {
+#ifdef _WIN32
+  // Started without a shell, whose quoting differs.
+  std::vector<std::string> words = {VESK_STORE_WRITER, file.string()};
+  std::istringstream split(arguments);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  return static_cast<int>(::_spawnv(_P_WAIT, VESK_STORE_WRITER, argv.data()));
+#else
   const std::string command =
       std::string(VESK_STORE_WRITER) + " '" + file.string() + "' " + arguments + " 2>/dev/null";
   return std::system(command.c_str());
+#endif
 }
 
 TEST_F(IniSettingsStoreTest, AnotherProcessSeesEachWriteAndKeepsThem) {
@@ -208,8 +225,13 @@ TEST_F(IniSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
   const std::string before = ReadWholeFile(File());
-  struct stat old_status {};
-  ASSERT_EQ(stat(File().c_str(), &old_status), 0);
+  const auto old_identity = IdentityOf(File());
+  ASSERT_TRUE(old_identity);
+#ifdef _WIN32
+  // Windows refuses to replace a file that a reader holds open (unless it
+  // opened it to allow that), so only the new identity tells.
+  store->Write(kApp, "Default", "TellGag", "0");
+#else
   // A reader that has the file open keeps seeing the whole old file: the new
   // one is written beside it and then renamed over it.
   std::ifstream reader(File(), std::ios::binary);
@@ -217,10 +239,8 @@ TEST_F(IniSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
   std::ostringstream seen;
   seen << reader.rdbuf();
   EXPECT_EQ(seen.str(), before);
-
-  struct stat new_status {};
-  ASSERT_EQ(stat(File().c_str(), &new_status), 0);
-  EXPECT_NE(new_status.st_ino, old_status.st_ino);
+#endif
+  EXPECT_NE(IdentityOf(File()), old_identity);
   EXPECT_EQ(Open()->Read(kApp, "Default", "TellGag", ""), "0");
   // Nothing is left beside the file.
   std::vector<std::string> entries;
@@ -231,6 +251,9 @@ TEST_F(IniSettingsStoreTest, WriteReplacesTheFileWholeRatherThanRewritingIt) {
 }
 
 TEST_F(IniSettingsStoreTest, TheReplacedFileKeepsItsPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX mode: a new file takes its folder's access rules";
+#else
   WriteWholeFile(File(), "[Default]\nTellGag=0\n");
   ASSERT_EQ(chmod(File().c_str(), 0640), 0);
   Open()->Write(kApp, "Default", "TellGag", "1");
@@ -238,6 +261,7 @@ TEST_F(IniSettingsStoreTest, TheReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(stat(File().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadWholeFile(File()), "[Default]\nTellGag=1\n");
+#endif
 }
 
 TEST_F(IniSettingsStoreTest, AValueTheFileHoldsIsNotWrittenAndNeedsNoLock) {
@@ -287,12 +311,10 @@ TEST_F(IniSettingsStoreTest, StoresOnSeveralThreadsLoseNothing) {
 TEST_F(IniSettingsStoreTest, UnchangedValueLeavesTheFileAlone) {
   auto store = Open();
   store->Write(kApp, "Default", "TellGag", "1");
-  struct stat before {};
-  ASSERT_EQ(stat(File().c_str(), &before), 0);
+  const auto before = VersionOf(File());
+  ASSERT_TRUE(before.exists);
   store->Write(kApp, "Default", "TellGag", "1");
-  struct stat after {};
-  ASSERT_EQ(stat(File().c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(VersionOf(File()), before);
 }
 
 TEST_F(IniSettingsStoreTest, MalformedFileIsReportedOnceReadAsFarAsItCanAndNeverOverwritten) {
@@ -370,6 +392,9 @@ TEST_F(IniSettingsStoreTest, PathThatIsNoRegularFileIsRefusedNeverReplacedNorWai
          return folder / "settings.ini";
        },
        "is a directory"},
+  // Windows has no FIFO in its folders, no /dev, and symbolic links need a
+  // privilege there.
+#ifndef _WIN32
       {"FIFO",
        [](const std::filesystem::path& folder) {
          mkfifo((folder / "settings.ini").c_str(), 0600);
@@ -384,6 +409,7 @@ TEST_F(IniSettingsStoreTest, PathThatIsNoRegularFileIsRefusedNeverReplacedNorWai
          return folder / "settings.ini";
        },
        "is a link to nothing"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,6 +437,9 @@ TEST_F(IniSettingsStoreTest, PathThatIsNoRegularFileIsRefusedNeverReplacedNorWai
 }
 
 TEST_F(IniSettingsStoreTest, LinkToTheFileStaysALinkAndTheFileItNamesIsWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
   const auto real = directory_.path() / "real.ini";
   WriteWholeFile(real, "[Default]\nTellGag=0\n");
   std::filesystem::create_symlink(real, File());
@@ -425,9 +454,14 @@ TEST_F(IniSettingsStoreTest, FileThatCannotBeWrittenMakesWriteThrow) {
   // /proc lets no one create files.
   const auto regular_file = directory_.path() / "not-a-folder";
   WriteWholeFile(regular_file, "x");
-  for (const std::filesystem::path& file :
-       {regular_file / "settings.ini", std::filesystem::path("/proc/vesk-test/settings.ini"),
-        std::filesystem::path("/proc/vesk-test-settings.ini")}) {
+  const std::vector<std::filesystem::path> files = {
+      regular_file / "settings.ini",
+#ifndef _WIN32
+      std::filesystem::path("/proc/vesk-test/settings.ini"),
+      std::filesystem::path("/proc/vesk-test-settings.ini"),
+#endif
+  };
+  for (const std::filesystem::path& file : files) {
     SCOPED_TRACE(file.string());
     auto store = Open(file);
     EXPECT_TRUE(store->writable());
@@ -475,6 +509,7 @@ TEST_F(IniSettingsStoreTest, MalformedFileWrittenByAnotherProgramIsReportedAtThe
   EXPECT_EQ(ReadWholeFile(File()), broken);
 }
 
+#ifndef _WIN32
 // While it lives, this process can open no file: the soft descriptor limit
 // is lowered to the lowest free descriptor, as when every descriptor is in
 // use ("Too many open files").
@@ -502,6 +537,7 @@ class NoDescriptorLeft {
   rlimit saved_{};
   bool ended_ = false;
 };
+#endif
 
 // Which steps of a connect find no descriptor left.
 struct FailedReadCase {
@@ -529,7 +565,9 @@ TEST_P(IniSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
   // The sanitizers' runtime needs descriptors of its own (a pipe for the
   // first check of each virtual call's type), which this test takes away.
   GTEST_SKIP() << "needs a process that can run out of descriptors";
-#endif
+#elif defined(_WIN32)
+  GTEST_SKIP() << "the descriptor limit (setrlimit) is POSIX's";
+#else
   const FailedReadCase& c = GetParam();
   std::unique_ptr<IniSettingsStore> store;
   {
@@ -575,6 +613,7 @@ TEST_P(IniSettingsStoreFailedReadTest, TheFileIsNotWrittenUntilReadAgain) {
   EXPECT_TRUE(saved.starts_with(hand_written)) << saved;
   EXPECT_NE(saved.find("\nChatGag="), std::string::npos) << saved;
   EXPECT_EQ(warnings_.size(), 2u);
+#endif
 }
 
 constexpr const char* kLastRead = "the settings last read from it are used";

@@ -30,9 +30,13 @@ TEST(RecordingDumpFileWriterTest, ReplacesTheFileInTheGivenDirectory) {
   RecordingDumpFileWriter writer(observer, directory);
   writer.WriteFile("Dump.txt", "a much longer first content");
   writer.WriteFile("Dump.txt", std::string("b\0\r\n", 4));
-  std::ifstream file(directory / "Dump.txt", std::ios::binary);
   std::ostringstream content;
-  content << file.rdbuf();
+  {
+    // Closed before the folder is removed, which Windows refuses while a
+    // file in it is open.
+    std::ifstream file(directory / "Dump.txt", std::ios::binary);
+    content << file.rdbuf();
+  }
   EXPECT_EQ(content.str(), std::string("b\0\r\n", 4));
   std::filesystem::remove_all(directory);
 }
