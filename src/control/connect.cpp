@@ -64,7 +64,7 @@ void VeskPlugin::IzMUDPlugin_OnConnect(std::int32_t H) {
   const SlotIndex index = GetSessionSlot(H);
   if (index == kNoSlot) return;
   SessionSlot& session = slot(index);
-  EmptyHeldBackText(index);
+  filter_.EmptyHeldBackText(index, slot(index));
 
   FoundSession found = FindHostSession(H);
   if (!found.found) {

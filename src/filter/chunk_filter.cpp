@@ -7,16 +7,90 @@
 #include "filter/prompt.h"
 
 namespace vesk {
-void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
-                       std::string& output, ChunkScratch& scratch, HeldBackLines& known) {
-  std::vector<BlockLine>& lines = scratch.lines;
-  lines.clear();
-  // Held-back lines come out of the cut as they went in, or as they came
-  // out the time before (see RecutOf), and none is a prompt: they are not
-  // cut again. They are looked at only when something is to be done with
-  // them, so that lines that wait chunk after chunk cost nothing per chunk,
-  // and then where they stand, in front of the lines gathered.
-  const char* const front = text.rest().data();
+namespace {
+
+// One pass over the working text of a chunk, in the steps that
+// FilterWorkingText takes in turn. Inline throughout: each step runs once a
+// chunk, and the pass is one function to the compiler.
+class ChunkPass {
+ public:
+  ChunkPass(WorkingText& text, LineFilter& filter, SessionSlot& slot, std::string& output,
+            ChunkScratch& scratch, HeldBackLines& known)
+      : text_(text),
+        filter_(filter),
+        slot_(slot),
+        output_(output),
+        scratch_(scratch),
+        known_(known),
+        lines_(scratch.lines),
+        front_(text.rest().data()) {}
+
+  // Steps over the held-back lines known from the chunk before. They come
+  // out of the cut as they went in, or as they came out the time before
+  // (see RecutOf), and none is a prompt: they are not cut again. They are
+  // looked at only when something is to be done with them, so that lines
+  // that wait chunk after chunk cost nothing per chunk, and then where they
+  // stand, in front of the lines gathered.
+  void SkipKnownLines() {
+    lines_.clear();
+    // The scan of the held-back unfinished line goes on where it stopped.
+    resume_ = {front_ + known_.rest_offset,
+               known_.rest_length,
+               {0, known_.rest_has_escape, known_.rest_has_bare_return}};
+    known_waiting_ = !known_.lines.empty();
+    // What is known was made for this text, which a chunk only lengthens.
+    assert(known_.length <= text_.rest().size());
+    text_.Consume(known_.length);
+    rest_ = text_.rest();
+  }
+
+  // Cuts the text into prompt blocks, filtering each as it is found, until
+  // no prompt is left; the lines after the last one stay gathered.
+  void CutPromptBlocks() {
+    for (;;) {
+      const LineScan scan =
+          rest_.data() == resume_.at
+              ? ResumeLineScan(rest_, resume_.scanned, resume_.seen, text_.consumed())
+              : ScanLineEnd(rest_, text_.consumed());
+      if (scan.end == 0) {
+        TakeUnfinishedPrompts(scan);
+        return;
+      }
+      CutLineAtScan(scan);
+    }
+  }
+
+  // Filters the tail: the gathered lines, ended by CR LF, up to an empty
+  // line that has to wait. Known lines that still wait start with the empty
+  // line that made them wait, which waits again unless a visible line has
+  // come since. Returns how many of the gathered lines were handled.
+  std::size_t FilterTail() {
+    if (known_waiting_ && !slot_.VisibleLineSincePrompt) return 0;
+    if (known_waiting_) GatherKnownLines();
+    return filter_.AppendTail(lines_, output_);
+  }
+
+  // Leaves in the text what waits: the known lines still waiting, the lines
+  // from `handled` on, each with a CR LF after it, and the unfinished rest;
+  // and records what is known of it for the next chunk, or releases it when
+  // it has grown too long.
+  void HoldBack(std::size_t handled) {
+    const std::size_t rest_size = rest_.size();
+    KeepWaitingLines(std::span<const BlockLine>(lines_).subspan(handled));
+    const std::string_view held = text_.rest();
+    if (held.size() > kMaxHeldBackText) {
+      filter_.AppendReleased(held, output_);
+      text_.Clear();
+      known_.clear();
+      return;
+    }
+    known_.rest_offset = held.size() - rest_size;
+    known_.rest_length = rest_size;
+    known_.rest_has_escape = last_scan_.has_escape;
+    known_.rest_has_bare_return = last_scan_.has_bare_return;
+  }
+
+ private:
   // A scan that goes on where an earlier one stopped, instead of starting
   // afresh: first that of the held-back unfinished line, then that of the
   // rest of the last prompt line, which a scan has already found to hold no
@@ -29,146 +103,145 @@ void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
     std::size_t scanned = 0;   // how much of it holds no line end
     LineScan seen;             // what the scan saw there
   };
-  Resume resume{front + known.rest_offset,
-                known.rest_length,
-                {0, known.rest_has_escape, known.rest_has_bare_return}};
-  bool known_waiting = !known.lines.empty();
-  text.Consume(known.length);
-  // Only a tail that is handled while known lines wait needs them among
-  // the gathered lines; a block takes them where they stand.
-  const auto gather_known = [&] {
-    known_waiting = false;
-    std::vector<BlockLine>& gathered = scratch.spare;
-    gathered.clear();
-    known.ForEachLine(front, [&](const BlockLine& line) { gathered.push_back(line); });
-    gathered.insert(gathered.end(), lines.begin(), lines.end());
-    lines.swap(gathered);
-  };
-  const auto end_block = [&](std::string_view prompt) {
-    if (known_waiting) {
-      filter.AppendBlock(known, front, lines, prompt, output);
-      known_waiting = false;
-    } else {
-      filter.AppendBlock(lines, prompt, output);
-    }
-    lines.clear();
-    slot.VisibleLineSincePrompt = false;
-    slot.LineSincePrompt = false;
-  };
 
-  LineScan last_scan;  // of the unfinished rest
-  // The rest is followed here as well as in `text`, which spares reading
-  // the text's storage again after each line and prompt, and at the end:
-  // nothing else moves it.
-  std::string_view rest = text.rest();
-  for (;;) {
-    const LineScan scan = rest.data() == resume.at
-                              ? ResumeLineScan(rest, resume.scanned, resume.seen, text.consumed())
-                              : ScanLineEnd(rest, text.consumed());
-    const std::size_t end = scan.end;
-    if (end == 0) {
-      // With no line end the scan went over all of the rest, so it knows
-      // whether a bare return may stand in it. Text that follows a prompt
-      // taken from its front holds no line end either, so prompt after
-      // prompt is taken without a scan; what the scan saw may have stood in
-      // a prompt taken, which errs on the safe side.
-      last_scan = scan;
-      for (;;) {
-        const std::size_t prompt = PromptLength(rest, scan.has_bare_return);
-        if (prompt == 0) break;
-        end_block(rest.substr(0, prompt));
-        text.Consume(prompt);
-        rest.remove_prefix(prompt);
-      }
-      break;
+  // The rest holds no line end: takes the prompts at its front. With no
+  // line end the scan went over all of the rest, so it knows whether a bare
+  // return may stand in it. Text that follows a prompt taken from its front
+  // holds no line end either, so prompt after prompt is taken without a
+  // scan; what the scan saw may have stood in a prompt taken, which errs on
+  // the safe side.
+  void TakeUnfinishedPrompts(const LineScan& scan) {
+    last_scan_ = scan;
+    for (;;) {
+      const std::size_t prompt = PromptLength(rest_, scan.has_bare_return);
+      if (prompt == 0) return;
+      EndBlock(rest_.substr(0, prompt));
+      text_.Consume(prompt);
+      rest_.remove_prefix(prompt);
     }
+  }
+
+  // Cuts the line that the scan found the line end of: it joins the block's
+  // lines, or, when it starts with a prompt, ends the block.
+  void CutLineAtScan(const LineScan& scan) {
+    const std::size_t end = scan.end;
     // The commonest line, ended by CR LF and holding no bare return, is cut
     // as the scan saw it; holding no CR, it comes out of another cut alike.
     const bool plain = scan.ends_in_crlf && !scan.has_bare_return;
     const auto [line, taken, crlf_follows] =
-        plain ? CutLine{std::string_view(rest.data(), end - 1), end + 1, true}
-              : CutLineAt(rest, end, scan.has_bare_return);
+        plain ? CutLine{std::string_view(rest_.data(), end - 1), end + 1, true}
+              : CutLineAt(rest_, end, scan.has_bare_return);
 
     const std::size_t prompt = PromptLength(line, scan.has_bare_return);
     if (prompt == 0) {
-      lines.push_back({line, scan.has_escape, plain ? Recut::kAlike : RecutOf(line), crlf_follows});
-      text.Consume(taken);
-      rest.remove_prefix(taken);
-      continue;
+      lines_.push_back(
+          {line, scan.has_escape, plain ? Recut::kAlike : RecutOf(line), crlf_follows});
+      text_.Consume(taken);
+      rest_.remove_prefix(taken);
+      return;
     }
     // The block's lines still stand in front of the line, which the rest
     // of the line overwrites when it is put back: filter them first.
-    end_block(line.substr(0, prompt));
+    EndBlock(line.substr(0, prompt));
     const std::string_view line_rest = line.substr(prompt);
-    text.ReplaceFront(taken, line_rest);
-    rest = text.rest();
+    text_.ReplaceFront(taken, line_rest);
+    rest_ = text_.rest();
     // The rest of the line holds no line end, unless its last character is
     // the CR that followed a bare return, which the scan looks at again.
-    resume = {rest.data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
+    resume_ = {rest_.data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
   }
 
-  // No prompt is left: the gathered lines, ended by CR LF, and the
-  // unfinished rest are the tail, of which what has to wait is held back.
-  // Known lines that still wait start with the empty line that made them
-  // wait, which waits again unless a visible line has come since.
-  std::size_t handled = 0;
-  if (!known_waiting || slot.VisibleLineSincePrompt) {
-    if (known_waiting) gather_known();
-    handled = filter.AppendTail(lines, output);
-  }
-  // What waits: the known lines still waiting, the lines from `handled` on,
-  // each with a CR LF after it, and the unfinished rest. Mostly they stand
-  // so at the end of the working text already, and stay there; where a line
-  // end is not a CR LF, one is put in its place. A known line that keeps a
-  // return has none, so each pass that holds it back puts one more CR LF
-  // after it. The lines that now wait follow the known ones directly, and
-  // are known up to the first that another cut would change, which is cut
-  // anew with what follows it.
-  const std::size_t rest_size = rest.size();
-  const std::span<const BlockLine> waiting = std::span(lines).subspan(handled);
-  const char* const held_begin = known_waiting     ? front
-                                 : waiting.empty() ? rest.data()
-                                                   : waiting.front().text.data();
-  std::vector<WorkingText::LineEnd>& line_ends = scratch.line_ends;
-  line_ends.clear();
-  if (known_waiting) {
-    for (const HeldBackLines::KeptReturn& kept : known.kept_returns) {
-      line_ends.push_back({kept.end, 0});
+  // Filters the block of the gathered lines (behind the known lines that
+  // wait, if any) that `prompt` ends.
+  void EndBlock(std::string_view prompt) {
+    if (known_waiting_) {
+      filter_.AppendBlock(known_, front_, lines_, prompt, output_);
+      known_waiting_ = false;
+    } else {
+      filter_.AppendBlock(lines_, prompt, output_);
     }
-    known.HoldBackAgain();
-  } else {
-    known.ForgetLines();
+    lines_.clear();
+    slot_.VisibleLineSincePrompt = false;
+    slot_.LineSincePrompt = false;
   }
-  bool knowing = true;
-  for (std::size_t i = 0; i < waiting.size(); ++i) {
-    const BlockLine& line = waiting[i];
-    knowing = knowing && line.recut != Recut::kChanges;
-    if (knowing) {
-      known.push_back({static_cast<std::uint32_t>(line.text.size()), line.has_escape,
-                       line.recut == Recut::kKeepsReturn});
+
+  // Puts the known lines that wait in front of the gathered lines; only a
+  // tail needs them there, as a block takes them where they stand.
+  void GatherKnownLines() {
+    known_waiting_ = false;
+    std::vector<BlockLine>& gathered = scratch_.spare;
+    gathered.clear();
+    known_.ForEachLine(front_, [&](const BlockLine& line) { gathered.push_back(line); });
+    gathered.insert(gathered.end(), lines_.begin(), lines_.end());
+    lines_.swap(gathered);
+  }
+
+  // Mostly the lines that wait stand so at the end of the working text
+  // already, and stay there; where a line end is not a CR LF, one is put in
+  // its place. A known line that keeps a return has none, so each pass that
+  // holds it back puts one more CR LF after it. The lines that now wait
+  // follow the known ones directly, and are known up to the first that
+  // another cut would change, which is cut anew with what follows it.
+  void KeepWaitingLines(std::span<const BlockLine> waiting) {
+    const char* const held_begin = known_waiting_    ? front_
+                                   : waiting.empty() ? rest_.data()
+                                                     : waiting.front().text.data();
+    std::vector<WorkingText::LineEnd>& line_ends = scratch_.line_ends;
+    line_ends.clear();
+    if (known_waiting_) {
+      for (const HeldBackLines::KeptReturn& kept : known_.kept_returns) {
+        line_ends.push_back({kept.end, 0});
+      }
+      known_.HoldBackAgain();
+    } else {
+      known_.ForgetLines();
     }
-    // A line followed by its CR LF is followed by the next line right after
-    // it, as the lines were cut one after the other.
-    const char* const end = line.text.data() + line.text.size();
-    const char* const next = i + 1 < waiting.size() ? waiting[i + 1].text.data() : rest.data();
-    assert(!line.crlf_follows || next == end + kCRLF.size());
-    if (!line.crlf_follows) {
-      line_ends.push_back(
-          {static_cast<std::size_t>(end - held_begin), static_cast<std::size_t>(next - end)});
+    bool knowing = true;
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+      const BlockLine& line = waiting[i];
+      knowing = knowing && line.recut != Recut::kChanges;
+      if (knowing) {
+        known_.push_back({static_cast<std::uint32_t>(line.text.size()), line.has_escape,
+                          line.recut == Recut::kKeepsReturn});
+      }
+      // A line followed by its CR LF is followed by the next line right
+      // after it, as the lines were cut one after the other.
+      const char* const end = line.text.data() + line.text.size();
+      const char* const next = i + 1 < waiting.size() ? waiting[i + 1].text.data() : rest_.data();
+      assert(!line.crlf_follows || next == end + kCRLF.size());
+      if (!line.crlf_follows) {
+        line_ends.push_back(
+            {static_cast<std::size_t>(end - held_begin), static_cast<std::size_t>(next - end)});
+      }
     }
+    text_.KeepFrom(held_begin, line_ends);
   }
-  text.KeepFrom(held_begin, line_ends);
-  const std::string_view held = text.rest();
-  if (held.size() > kMaxHeldBackText) {
-    filter.AppendReleased(held, output);
-    text.Clear();
-    known.clear();
-  } else {
-    known.rest_offset = held.size() - rest_size;
-    known.rest_length = rest_size;
-    known.rest_has_escape = last_scan.has_escape;
-    known.rest_has_bare_return = last_scan.has_bare_return;
-  }
+
+  WorkingText& text_;
+  LineFilter& filter_;
+  SessionSlot& slot_;
+  std::string& output_;
+  ChunkScratch& scratch_;
+  HeldBackLines& known_;
+  std::vector<BlockLine>& lines_;  // the lines of the block being cut
+  const char* const front_;        // where the working text, and the known lines, start
+  Resume resume_;
+  bool known_waiting_ = false;
+  // The rest is followed here as well as in the text, which spares reading
+  // the text's storage again after each line and prompt, and at the end:
+  // nothing else moves it.
+  std::string_view rest_;
+  LineScan last_scan_;  // of the unfinished rest
+};
+
+}  // namespace
+
+void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
+                       std::string& output, ChunkScratch& scratch, HeldBackLines& known) {
+  ChunkPass pass(text, filter, slot, output, scratch, known);
+  pass.SkipKnownLines();
+  pass.CutPromptBlocks();
+  pass.HoldBack(pass.FilterTail());
 }
 
 }  // namespace vesk

@@ -29,7 +29,7 @@ void VeskPlugin::AllocateSlot(SlotIndex index, std::int32_t key, HostSession& se
   allocated.SessionKey = key;
   allocated.PromptSeen = false;
   allocated.ParsingActive = true;
-  EmptyHeldBackText(index);
+  filter_.EmptyHeldBackText(index, slot(index));
   allocated.DebugText.clear();
   allocated.VisibleLineSincePrompt = false;
   allocated.LineSincePrompt = false;
@@ -74,7 +74,7 @@ void VeskPlugin::IzMUDPlugin_CloseThread(std::int32_t H) { ReleaseSessionSlot(H)
 
 void VeskPlugin::IzMUDPlugin_OnDisconnect(std::int32_t H) {
   const SlotIndex index = GetSessionSlot(H);
-  if (index != kNoSlot) EmptyHeldBackText(index);
+  if (index != kNoSlot) filter_.EmptyHeldBackText(index, slot(index));
 }
 
 }  // namespace vesk

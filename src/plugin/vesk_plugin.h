@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "filter/filter_state.h"
+#include "filter/game_text_filter.h"
 #include "plugin/capture_observer.h"
 #include "plugin/host_services.h"
 #include "plugin/izmud_plugin.h"
@@ -99,7 +99,7 @@ class VeskPlugin final : public IzMUDPlugin {
   Settings& settings_form() { return settings_form_; }
   // Registers `observer` (nullptr for none), which must outlive its
   // registration, to be told of every line the filter captures.
-  void SetCaptureObserver(CaptureObserver* observer) { capture_observer_ = observer; }
+  void SetCaptureObserver(CaptureObserver* observer) { filter_.SetCaptureObserver(observer); }
 
  private:
   // GetSessionSlot for a session that has no slot yet; apart, so that the
@@ -107,13 +107,9 @@ class VeskPlugin final : public IzMUDPlugin {
   SlotIndex NewSessionSlot(std::int32_t handle, std::int32_t key);
   void AllocateSlot(SlotIndex index, std::int32_t key, HostSession& session);
   void ShowMessage(const std::string& text, bool critical);
-  // Shows the colour reset and the lines captured after it, if any, in the
-  // capture window in one write, and leaves `captured` at the reset again.
-  void SendCapturedLines(std::string& captured);
+  // What the filter asks of the host.
+  void ShowCapturedText(const std::string& text);
   std::string TimeStamp(const std::string& pattern);
-  // Empties the session's held-back text and what the filter knows of it,
-  // which never change one without the other.
-  void EmptyHeldBackText(SlotIndex index);
   void WriteDumpFile(SlotIndex index);
   void FillSettingsDialog(const SlotIndex& index);
   void ApplySettingsDialog(const SlotIndex& index);
@@ -125,12 +121,8 @@ class VeskPlugin final : public IzMUDPlugin {
   UserInterface& user_interface_;
   DumpFileWriter& files_;
   std::unique_ptr<HostApplication> host_;
-  // Built once, as every chunk needs it.
-  const TimeStampSource time_stamp_ = [this](const std::string& pattern) {
-    return TimeStamp(pattern);
-  };
-  CaptureObserver* capture_observer_ = nullptr;
-  FilterState filter_;
+  GameTextFilter filter_{[this](const std::string& pattern) { return TimeStamp(pattern); },
+                         [this](const std::string& text) { ShowCapturedText(text); }};
 };
 // NOLINTEND(readability-identifier-naming)
 
