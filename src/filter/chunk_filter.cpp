@@ -15,13 +15,13 @@ namespace {
 class ChunkPass {
  public:
   ChunkPass(WorkingText& text, LineFilter& filter, SessionSlot& slot, std::string& output,
-            ChunkScratch& scratch, HeldBackLines& known)
+            ChunkScratch& scratch, HeldBackLines& held_back_lines)
       : text_(text),
         filter_(filter),
         slot_(slot),
         output_(output),
         scratch_(scratch),
-        known_(known),
+        held_back_lines_(held_back_lines),
         lines_(scratch.lines),
         front_(text.rest().data()) {}
 
@@ -31,16 +31,17 @@ class ChunkPass {
   // looked at only when something is to be done with them, so that lines
   // that wait chunk after chunk cost nothing per chunk, and then where they
   // stand, in front of the lines gathered.
-  void SkipKnownLines() {
+  void SkipHeldBackLines() {
     lines_.clear();
     // The scan of the held-back unfinished line goes on where it stopped.
-    resume_ = {front_ + known_.rest_offset,
-               known_.rest_length,
-               {0, known_.rest_has_escape, known_.rest_has_bare_return}};
-    known_waiting_ = !known_.lines.empty();
-    // What is known was made for this text, which a chunk only lengthens.
-    assert(known_.length <= text_.rest().size());
-    text_.Consume(known_.length);
+    resume_ = {front_ + held_back_lines_.rest_offset,
+               held_back_lines_.rest_length,
+               {0, held_back_lines_.rest_has_escape, held_back_lines_.rest_has_bare_return}};
+    held_back_lines_wait_ = !held_back_lines_.lines.empty();
+    // The held-back lines were recorded for this text, which a chunk only
+    // lengthens.
+    assert(held_back_lines_.length <= text_.rest().size());
+    text_.Consume(held_back_lines_.length);
     rest_ = text_.rest();
   }
 
@@ -65,14 +66,14 @@ class ChunkPass {
   // line that made them wait, which waits again unless a visible line has
   // come since. Returns how many of the gathered lines were handled.
   std::size_t FilterTail() {
-    if (known_waiting_ && !slot_.VisibleLineSincePrompt) return 0;
-    if (known_waiting_) GatherKnownLines();
+    if (held_back_lines_wait_ && !slot_.VisibleLineSincePrompt) return 0;
+    if (held_back_lines_wait_) GatherHeldBackLines();
     return filter_.AppendTail(lines_, output_);
   }
 
-  // Leaves in the text what waits: the known lines still waiting, the lines
+  // Leaves in the text what waits: the held-back lines still waiting, the lines
   // from `handled` on, each with a CR LF after it, and the unfinished rest;
-  // and records what is known of it for the next chunk, or releases it when
+  // and records its lines for the next chunk, or releases it when
   // it has grown too long.
   void HoldBack(std::size_t handled) {
     const std::size_t rest_size = rest_.size();
@@ -81,13 +82,13 @@ class ChunkPass {
     if (held.size() > kMaxHeldBackText) {
       filter_.AppendReleased(held, output_);
       text_.Clear();
-      known_.clear();
+      held_back_lines_.clear();
       return;
     }
-    known_.rest_offset = held.size() - rest_size;
-    known_.rest_length = rest_size;
-    known_.rest_has_escape = last_scan_.has_escape;
-    known_.rest_has_bare_return = last_scan_.has_bare_return;
+    held_back_lines_.rest_offset = held.size() - rest_size;
+    held_back_lines_.rest_length = rest_size;
+    held_back_lines_.rest_has_escape = last_scan_.has_escape;
+    held_back_lines_.rest_has_bare_return = last_scan_.has_bare_return;
   }
 
  private:
@@ -151,12 +152,12 @@ class ChunkPass {
     resume_ = {rest_.data(), line_rest.size(), {0, scan.has_escape, scan.has_bare_return}};
   }
 
-  // Filters the block of the gathered lines (behind the known lines that
+  // Filters the block of the gathered lines (behind the held-back lines that
   // wait, if any) that `prompt` ends.
   void EndBlock(std::string_view prompt) {
-    if (known_waiting_) {
-      filter_.AppendBlock(known_, front_, lines_, prompt, output_);
-      known_waiting_ = false;
+    if (held_back_lines_wait_) {
+      filter_.AppendBlock(held_back_lines_, front_, lines_, prompt, output_);
+      held_back_lines_wait_ = false;
     } else {
       filter_.AppendBlock(lines_, prompt, output_);
     }
@@ -165,44 +166,46 @@ class ChunkPass {
     slot_.LineSincePrompt = false;
   }
 
-  // Puts the known lines that wait in front of the gathered lines; only a
+  // Puts the held-back lines that wait in front of the gathered lines; only a
   // tail needs them there, as a block takes them where they stand.
-  void GatherKnownLines() {
-    known_waiting_ = false;
+  void GatherHeldBackLines() {
+    held_back_lines_wait_ = false;
     std::vector<BlockLine>& gathered = scratch_.spare;
     gathered.clear();
-    known_.ForEachLine(front_, [&](const BlockLine& line) { gathered.push_back(line); });
+    held_back_lines_.ForEachLine(front_, [&](const BlockLine& line) { gathered.push_back(line); });
     gathered.insert(gathered.end(), lines_.begin(), lines_.end());
     lines_.swap(gathered);
   }
 
   // Mostly the lines that wait stand so at the end of the working text
   // already, and stay there; where a line end is not a CR LF, one is put in
-  // its place. A known line that keeps a return has none, so each pass that
+  // its place. A held-back line that keeps a return has none, so each pass that
   // holds it back puts one more CR LF after it. The lines that now wait
-  // follow the known ones directly, and are known up to the first that
+  // follow the held-back ones directly, and are recorded up to the first that
   // another cut would change, which is cut anew with what follows it.
   void KeepWaitingLines(std::span<const BlockLine> waiting) {
-    const char* const held_begin = known_waiting_    ? front_
-                                   : waiting.empty() ? rest_.data()
-                                                     : waiting.front().text.data();
+    const char* const held_begin = held_back_lines_wait_ ? front_
+                                   : waiting.empty()     ? rest_.data()
+                                                         : waiting.front().text.data();
     std::vector<WorkingText::LineEnd>& line_ends = scratch_.line_ends;
     line_ends.clear();
-    if (known_waiting_) {
-      for (const HeldBackLines::KeptReturn& kept : known_.kept_returns) {
+    if (held_back_lines_wait_) {
+      for (const HeldBackLines::KeptReturn& kept : held_back_lines_.kept_returns) {
         line_ends.push_back({kept.end, 0});
       }
-      known_.HoldBackAgain();
+      held_back_lines_.HoldBackAgain();
     } else {
-      known_.ForgetLines();
+      held_back_lines_.ForgetLines();
     }
-    bool knowing = true;
+    // Whether every line so far comes out of another cut alike, and so is
+    // recorded as a held-back line.
+    bool cut_alike_so_far = true;
     for (std::size_t i = 0; i < waiting.size(); ++i) {
       const BlockLine& line = waiting[i];
-      knowing = knowing && line.recut != Recut::kChanges;
-      if (knowing) {
-        known_.push_back({static_cast<std::uint32_t>(line.text.size()), line.has_escape,
-                          line.recut == Recut::kKeepsReturn});
+      cut_alike_so_far = cut_alike_so_far && line.recut != Recut::kChanges;
+      if (cut_alike_so_far) {
+        held_back_lines_.push_back({static_cast<std::uint32_t>(line.text.size()), line.has_escape,
+                                    line.recut == Recut::kKeepsReturn});
       }
       // A line followed by its CR LF is followed by the next line right
       // after it, as the lines were cut one after the other.
@@ -222,11 +225,13 @@ class ChunkPass {
   SessionSlot& slot_;
   std::string& output_;
   ChunkScratch& scratch_;
-  HeldBackLines& known_;
+  HeldBackLines& held_back_lines_;
   std::vector<BlockLine>& lines_;  // the lines of the block being cut
-  const char* const front_;        // where the working text, and the known lines, start
+  const char* const front_;        // where the working text, and the held-back lines, start
   Resume resume_;
-  bool known_waiting_ = false;
+  // Whether held-back lines of the chunk before still wait, in front of
+  // the lines gathered.
+  bool held_back_lines_wait_ = false;
   // The rest is followed here as well as in the text, which spares reading
   // the text's storage again after each line and prompt, and at the end:
   // nothing else moves it.
@@ -237,9 +242,9 @@ class ChunkPass {
 }  // namespace
 
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
-                       std::string& output, ChunkScratch& scratch, HeldBackLines& known) {
-  ChunkPass pass(text, filter, slot, output, scratch, known);
-  pass.SkipKnownLines();
+                       std::string& output, ChunkScratch& scratch, HeldBackLines& held_back_lines) {
+  ChunkPass pass(text, filter, slot, output, scratch, held_back_lines);
+  pass.SkipHeldBackLines();
   pass.CutPromptBlocks();
   pass.HoldBack(pass.FilterTail());
 }

@@ -27,7 +27,7 @@ struct ChunkScratch {
 };
 
 // Filters `text` into `output` and leaves in it, as the whole of its storage,
-// what is to be held back for the next chunk. `known` gives what an earlier
+// what is to be held back for the next chunk. `held_back_lines` gives what an earlier
 // pass already knew of the front of `text`, which it held back; on return it
 // gives what is known of the text left. The same as taking NextPromptBlock after NextPromptBlock,
 // giving each block to FilterBlock and clearing the session's line flags
@@ -35,6 +35,6 @@ struct ChunkScratch {
 // longer than kMaxHeldBackText; but a block's lines are filtered where they
 // stand in `text`, so that each character is looked at once for its line end.
 void FilterWorkingText(WorkingText& text, LineFilter& filter, SessionSlot& slot,
-                       std::string& output, ChunkScratch& scratch, HeldBackLines& known);
+                       std::string& output, ChunkScratch& scratch, HeldBackLines& held_back_lines);
 
 }  // namespace vesk

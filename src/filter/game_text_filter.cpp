@@ -18,7 +18,7 @@ void GameTextFilter::ReleaseHeldBack(SlotIndex index, SessionSlot& slot, Release
     LineFilter filter(slot, captured_, plain_, time_stamp_, observer_);
     ReleaseHeldBackText(kind, slot.HeldBackText, filter, slot, output_);
     // The text left is cut afresh by the next chunk.
-    known_of(index).clear();
+    held_back_lines_of(index).clear();
     if (captured_.size() > kColourReset.size()) SendCapturedLines();
   } catch (...) {
     EmptyAfterFailure(index, slot);

@@ -63,7 +63,7 @@ class GameTextFilter {
     try {
       WorkingText working(held);
       LineFilter filter(slot, captured_, plain_, time_stamp_, observer_);
-      FilterWorkingText(working, filter, slot, output_, scratch_, known_of(index));
+      FilterWorkingText(working, filter, slot, output_, scratch_, held_back_lines_of(index));
       if (captured_.size() > kColourReset.size()) SendCapturedLines();
     } catch (...) {
       // The held-back text went into the working text, and is gone with it.
@@ -82,7 +82,7 @@ class GameTextFilter {
   // allocation, connect and disconnect.
   void EmptyHeldBackText(SlotIndex index, SessionSlot& slot) {
     slot.HeldBackText.clear();
-    known_of(index).clear();
+    held_back_lines_of(index).clear();
   }
 
   // `observer` (nullptr for none), which must outlive its registration, is
@@ -90,7 +90,9 @@ class GameTextFilter {
   void SetCaptureObserver(CaptureObserver* observer) { observer_ = observer; }
 
  private:
-  HeldBackLines& known_of(SlotIndex index) { return known_[static_cast<std::size_t>(index)]; }
+  HeldBackLines& held_back_lines_of(SlotIndex index) {
+    return held_back_lines_[static_cast<std::size_t>(index)];
+  }
   // Shows the colour reset and the lines captured after it in the capture
   // window in one write, and leaves `captured_` at the reset again. The
   // caller sees whether any line was captured, as most chunks capture none.
@@ -107,7 +109,7 @@ class GameTextFilter {
   std::string captured_{kColourReset};
   std::string plain_;  // one line without its colour sequences
   // Per slot, what the filter knows of its held-back text.
-  std::array<HeldBackLines, kSlotCount> known_;
+  std::array<HeldBackLines, kSlotCount> held_back_lines_;
   const TimeStampSource time_stamp_;
   const CaptureWindowWriter show_captured_;
   CaptureObserver* observer_ = nullptr;

@@ -122,19 +122,19 @@ void LineFilter::HandleLine(std::string_view line, std::string_view plain, std::
   }
 }
 
-inline void LineFilter::HandleLine(const BlockLine& line, std::string_view plain, Run& run,
-                                   std::string& output, bool& visible) {
+inline void LineFilter::HandleLine(const BlockLine& line, std::string_view plain,
+                                   PendingCopy& pending, std::string& output, bool& visible) {
   switch (JudgeLine(line, plain, visible)) {
     case Shown::kLine:
       if (line.crlf_follows) {
-        Append({line.text.data(), line.text.size() + kCRLF.size()}, run, output);
+        Append({line.text.data(), line.text.size() + kCRLF.size()}, pending, output);
       } else {
-        Flush(run, output);
+        Flush(pending, output);
         output.append(line.text).append(kCRLF);
       }
       break;
     case Shown::kColourReset:
-      Flush(run, output);
+      Flush(pending, output);
       output.append(kColourReset);
       break;
     case Shown::kNothing:
@@ -142,18 +142,18 @@ inline void LineFilter::HandleLine(const BlockLine& line, std::string_view plain
   }
 }
 
-void LineFilter::Append(std::string_view text, Run& run, std::string& output) {
-  if (run.begin + run.size == text.data()) {
-    run.size += text.size();
+void LineFilter::Append(std::string_view text, PendingCopy& pending, std::string& output) {
+  if (pending.begin + pending.size == text.data()) {
+    pending.size += text.size();
     return;
   }
-  Flush(run, output);
-  run = {text.data(), text.size()};
+  Flush(pending, output);
+  pending = {text.data(), text.size()};
 }
 
-void LineFilter::Flush(Run& run, std::string& output) {
-  if (run.size != 0) output.append(run.begin, run.size);
-  run = {};
+void LineFilter::Flush(PendingCopy& pending, std::string& output) {
+  if (pending.size != 0) output.append(pending.begin, pending.size);
+  pending = {};
 }
 
 void LineFilter::AppendBlock(std::string_view block, std::string& output) {
@@ -163,53 +163,53 @@ void LineFilter::AppendBlock(std::string_view block, std::string& output) {
     HandleLine(next.line, StripColourCodesView(next.line, scratch_), output);
     block.remove_prefix(next.taken);
   }
-  Run run;
-  AppendPrompt(start, block, run, output);
+  PendingCopy pending;
+  AppendPrompt(start, block, pending, output);
 }
 
 void LineFilter::AppendBlock(const std::vector<BlockLine>& lines, std::string_view prompt,
                              std::string& output) {
   const std::size_t start = output.size();
-  Run run;
+  PendingCopy pending;
   // The session's flags are kept in a local over the loop, where the
   // compiler cannot tell that the text written leaves them alone.
   bool visible = slot_.VisibleLineSincePrompt;
   for (const BlockLine& line : lines) {
-    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output, visible);
+    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), pending, output, visible);
   }
   if (!lines.empty()) slot_.LineSincePrompt = true;
   slot_.VisibleLineSincePrompt = visible;
-  AppendPrompt(start, prompt, run, output);
+  AppendPrompt(start, prompt, pending, output);
 }
 
-void LineFilter::AppendBlock(const HeldBackLines& known, const char* known_text,
+void LineFilter::AppendBlock(const HeldBackLines& held_back_lines, const char* held_back_text,
                              const std::vector<BlockLine>& lines, std::string_view prompt,
                              std::string& output) {
   const std::size_t start = output.size();
-  Run run;
+  PendingCopy pending;
   bool visible = slot_.VisibleLineSincePrompt;
   const auto handle = [&](const BlockLine& line) {
-    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), run, output, visible);
+    HandleLine(line, JudgedText(line.text, line.has_escape, scratch_), pending, output, visible);
   };
-  known.ForEachLine(known_text, handle);
+  held_back_lines.ForEachLine(held_back_text, handle);
   for (const BlockLine& line : lines) handle(line);
-  if (!known.lines.empty() || !lines.empty()) slot_.LineSincePrompt = true;
+  if (!held_back_lines.lines.empty() || !lines.empty()) slot_.LineSincePrompt = true;
   slot_.VisibleLineSincePrompt = visible;
-  AppendPrompt(start, prompt, run, output);
+  AppendPrompt(start, prompt, pending, output);
 }
 
-inline void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt, Run& run,
-                                     std::string& output) {
+inline void LineFilter::AppendPrompt(std::size_t start, std::string_view prompt,
+                                     PendingCopy& pending, std::string& output) {
   if (!slot_.VisibleLineSincePrompt && slot_.LineSincePrompt) {
     // Only gagged or blank lines came since the last prompt: drop them, and
     // the prompt too unless it carries a bare-return mark.
-    run = {};
+    pending = {};
     output.resize(start);
     if (BareReturnMarkEnd(prompt) == 0) return;
   }
   // The prompt mostly stands right after the block's last line.
-  Append(prompt, run, output);
-  Flush(run, output);
+  Append(prompt, pending, output);
+  Flush(pending, output);
 }
 
 std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
@@ -228,17 +228,17 @@ std::size_t LineFilter::AppendTail(std::string_view text, std::string& output) {
 
 std::size_t LineFilter::AppendTail(const std::vector<BlockLine>& lines, std::string& output) {
   std::size_t handled = 0;
-  Run run;
+  PendingCopy pending;
   bool visible = slot_.VisibleLineSincePrompt;
   for (; handled < lines.size(); ++handled) {
     const BlockLine& line = lines[handled];
     const std::string_view plain = JudgedText(line.text, line.has_escape, scratch_);
     if (plain.empty() && !visible) break;
-    HandleLine(line, plain, run, output, visible);
+    HandleLine(line, plain, pending, output, visible);
   }
   if (handled != 0) slot_.LineSincePrompt = true;
   slot_.VisibleLineSincePrompt = visible;
-  Flush(run, output);
+  Flush(pending, output);
   return handled;
 }
 

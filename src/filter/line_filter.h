@@ -84,8 +84,8 @@ class LineFilter {
                    std::string& output);
 
   // The same for a block that starts with held-back lines known from an
-  // earlier chunk, which stand from `known_text` on, in front of `lines`.
-  void AppendBlock(const HeldBackLines& known, const char* known_text,
+  // earlier chunk, which stand from `held_back_text` on, in front of `lines`.
+  void AppendBlock(const HeldBackLines& held_back_lines, const char* held_back_text,
                    const std::vector<BlockLine>& lines, std::string_view prompt,
                    std::string& output);
 
@@ -113,7 +113,7 @@ class LineFilter {
   // Text still to be appended to the output: kept lines that stand one
   // after the other in the working text, each with its CR LF, are copied
   // in one go.
-  struct Run {
+  struct PendingCopy {
     const char* begin = nullptr;
     std::size_t size = 0;
   };
@@ -130,13 +130,14 @@ class LineFilter {
                   std::string_view line_end = kCRLF);
   // The same for a line of a block, whose caller sets the session's flags;
   // `visible` stands for the flag of a visible line.
-  void HandleLine(const BlockLine& line, std::string_view plain, Run& run, std::string& output,
-                  bool& visible);
-  static void Append(std::string_view text, Run& run, std::string& output);
-  static void Flush(Run& run, std::string& output);
-  // Ends a block whose lines were appended to `output` (and `run`) from
+  void HandleLine(const BlockLine& line, std::string_view plain, PendingCopy& pending,
+                  std::string& output, bool& visible);
+  static void Append(std::string_view text, PendingCopy& pending, std::string& output);
+  static void Flush(PendingCopy& pending, std::string& output);
+  // Ends a block whose lines were appended to `output` (and `pending`) from
   // `start` on.
-  void AppendPrompt(std::size_t start, std::string_view prompt, Run& run, std::string& output);
+  void AppendPrompt(std::size_t start, std::string_view prompt, PendingCopy& pending,
+                    std::string& output);
 
   SessionSlot& slot_;
   std::string& captured_;
