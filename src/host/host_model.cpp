@@ -72,7 +72,7 @@ const SessionState* HostModel::LookUpSession(std::int32_t handle) const {
 
 const PaneState* HostModel::FindWindow(const std::string& name) const {
   const auto found = windows_.find(name);
-  return found == windows_.end() ? nullptr : &found->second;
+  return found == windows_.end() ? nullptr : &found->second.pane;
 }
 
 SessionState& HostModel::SessionAt(std::int32_t handle) {
@@ -83,16 +83,19 @@ SessionState& HostModel::SessionAt(std::int32_t handle) {
 
 PaneState& HostModel::PaneOf(const CallTarget& target) {
   if (!target.is_window) return SessionAt(target.handle).pane;
-  return WindowPane(target.window);
+  return OpenedWindow(target.window).pane;
 }
 
-PaneState& HostModel::WindowPane(const std::string& name) {
+HostModel::WindowState& HostModel::OpenedWindow(const std::string& name) {
   // The plugin asks for its capture window with every chunk; windows are
   // never closed, so a found one stays where it is.
-  if (last_window_ != nullptr && last_window_->first == name) return last_window_->second;
+  if (last_window_ != nullptr && last_window_->target.window == name) return *last_window_;
   const auto [found, added] = windows_.try_emplace(name);
-  if (added) window_order_.push_back(name);
-  last_window_ = &*found;
+  if (added) {
+    found->second.target = CallTarget::Window(name);
+    window_order_.push_back(name);
+  }
+  last_window_ = &found->second;
   return found->second;
 }
 

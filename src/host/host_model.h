@@ -152,7 +152,9 @@ class HostModel {
     if (session == nullptr) return handle;
     return session->declaration.id.value_or(handle);
   }
-  void ShowTextOperation(const CallTarget& target, const std::string& text, std::int32_t color);
+  // `known_pane` is the target's when the caller has it, else nullptr.
+  void ShowTextOperation(const CallTarget& target, PaneState* pane, const std::string& text,
+                         std::int32_t color);
   std::int32_t SpecialCharOperation(const CallTarget& target, std::int32_t default_char);
   std::unique_ptr<HostSetting> MakeAliasOperation(const CallTarget& target, const std::string& name,
                                                   const std::string& value,
@@ -172,7 +174,12 @@ class HostModel {
 
   const SessionState* LookUpSession(std::int32_t handle) const;  // FindSession in the map
   PaneState& PaneOf(const CallTarget& target);
-  PaneState& WindowPane(const std::string& name);  // opens it
+  // A window as the model keeps it: its objects refer to its target.
+  struct WindowState {
+    CallTarget target;
+    PaneState pane;
+  };
+  WindowState& OpenedWindow(const std::string& name);  // opens it
   SessionState& SessionAt(std::int32_t handle);
 
   HostSink& sink_;
@@ -180,8 +187,8 @@ class HostModel {
   mutable const SessionState* last_found_ = nullptr;  // reset when a session is removed
   std::vector<std::int32_t> listed_;
   std::int32_t acting_ = 0;
-  std::map<std::string, PaneState> windows_;  // never erased from
-  std::pair<const std::string, PaneState>* last_window_ = nullptr;
+  std::map<std::string, WindowState> windows_;  // never erased from
+  WindowState* last_window_ = nullptr;
   std::vector<std::string> window_order_;
   std::filesystem::path log_folder_;
   std::vector<std::filesystem::path> window_logs_;

@@ -25,10 +25,16 @@ class ModelSetting final : public HostSetting {
 
 class ModelSession final : public HostSession {
  public:
-  ModelSession(HostModel& host, CallTarget target) : host_(host), target_(std::move(target)) {}
+  // A session's object, whose pane is looked up with each call.
+  ModelSession(HostModel& host, std::int32_t handle)
+      : host_(host), session_target_(CallTarget::Session(handle)), target_(session_target_) {}
+  // A window's object: its target and pane are the model's own, which stay
+  // where they are (windows are never closed).
+  ModelSession(HostModel& host, const CallTarget& window_target, PaneState& pane)
+      : host_(host), target_(window_target), pane_(&pane) {}
 
   void ShowText(const std::string& text, std::int32_t color) override {
-    host_.ShowTextOperation(target_, text, color);
+    host_.ShowTextOperation(target_, pane_, text, color);
   }
   std::int32_t SpecialChar(std::int32_t default_char) override {
     return host_.SpecialCharOperation(target_, default_char);
@@ -51,7 +57,9 @@ class ModelSession final : public HostSession {
 
  private:
   HostModel& host_;
-  CallTarget target_;
+  CallTarget session_target_;  // a session's; empty for a window
+  const CallTarget& target_;
+  PaneState* pane_ = nullptr;
 };
 
 class ModelApplication final : public HostApplication {
@@ -81,21 +89,20 @@ std::unique_ptr<HostSession> HostModel::SessionOperation(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= listed_.size()) {
     throw HostError("no session at index " + std::to_string(index));
   }
-  return std::make_unique<ModelSession>(
-      *this, CallTarget::Session(listed_[static_cast<std::size_t>(index)]));
+  return std::make_unique<ModelSession>(*this, listed_[static_cast<std::size_t>(index)]);
 }
 
 std::unique_ptr<HostSession> HostModel::CurrentSessionOperation() {
   CheckFailure("CurrentSession");
-  if (acting_ != 0) return std::make_unique<ModelSession>(*this, CallTarget::Session(acting_));
+  if (acting_ != 0) return std::make_unique<ModelSession>(*this, acting_);
   if (listed_.empty()) throw HostError("there is no current session");
-  return std::make_unique<ModelSession>(*this, CallTarget::Session(listed_.back()));
+  return std::make_unique<ModelSession>(*this, listed_.back());
 }
 
 std::unique_ptr<HostSession> HostModel::WindowOperation(const std::string& name) {
   CheckFailure("Window");
-  WindowPane(name);
-  return std::make_unique<ModelSession>(*this, CallTarget::Window(name));
+  WindowState& window = OpenedWindow(name);
+  return std::make_unique<ModelSession>(*this, window.target, window.pane);
 }
 
 std::unique_ptr<HostSetting> HostModel::MakeAliasOperation(const CallTarget& target,

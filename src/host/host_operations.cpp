@@ -14,10 +14,10 @@ std::int32_t HostModel::SessionCountOperation() {
   return static_cast<std::int32_t>(listed_.size());
 }
 
-void HostModel::ShowTextOperation(const CallTarget& target, const std::string& text,
-                                  std::int32_t color) {
+void HostModel::ShowTextOperation(const CallTarget& target, PaneState* known_pane,
+                                  const std::string& text, std::int32_t color) {
   CheckFailure("ShowText");
-  PaneState& pane = PaneOf(target);
+  PaneState& pane = known_pane != nullptr ? *known_pane : PaneOf(target);
   if (const auto warning = LogWindowText(pane.log_file, text)) sink_.Warn(*warning);
   sink_.Show(target, text, ShownLineEnd(text), color);
 }

@@ -33,7 +33,7 @@ void SimHost::Show(const CallTarget& target, const std::string& text, std::strin
   std::string& shown =
       target.is_window ? WindowRecord(target.window).text : SessionRecord(target.handle).text;
   shown += text;
-  shown += line_end;
+  if (!line_end.empty()) shown += line_end;
   observer_.OnShowText(target, text, color);
 }
 
