@@ -1,9 +1,7 @@
 #include "app/proxy_command.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHostInfo>
-#include <QTimer>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -176,39 +174,11 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
   }
   err << std::endl;
 
-  bool stopping = false;
-  const auto stop = [&] {
-    if (stopping) return;
-    stopping = true;
-    server.Shutdown();
-    auto* waited = new QElapsedTimer();
-    waited->start();
-    auto* poll = new QTimer(QCoreApplication::instance());
-    QObject::connect(poll, &QTimer::timeout, [&server, waited, poll] {
-      if (server.idle() || waited->elapsed() > kShutdownGraceMs) {
-        poll->stop();
-        delete waited;
-        QCoreApplication::exit(0);
-      }
-    });
-    poll->start(10);
-  };
   if (!HandleTerminationSignals([&](int /*signal*/) {
         // The settings dialog's loop must end first: the sessions' last
         // events wait for the plugin to be free.
-        if (host.busy()) {
-          if (display_interface) display_interface->CloseSettingsDialog();
-          QTimer* retry = new QTimer(QCoreApplication::instance());
-          QObject::connect(retry, &QTimer::timeout, [&, retry] {
-            if (host.busy()) return;
-            retry->stop();
-            retry->deleteLater();
-            stop();
-          });
-          retry->start(50);
-          return;
-        }
-        stop();
+        if (host.busy() && display_interface) display_interface->CloseSettingsDialog();
+        server.Shutdown(kShutdownGraceMs, [] { QCoreApplication::exit(0); });
       })) {
     return Fail(err, "cannot handle SIGINT and SIGTERM");
   }

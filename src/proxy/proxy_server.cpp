@@ -166,6 +166,11 @@ ProxyServer::ProxyServer(ProxyHost& host, GameServer game) : host_(host), game_(
   });
   RetryFailedAccepts(listener_, [this](const std::string& line) { host_.Report(line); });
   host_.SetIdleCallback([this] {
+    if (end_sessions_due_) {
+      const int grace_ms = *end_sessions_due_;
+      end_sessions_due_.reset();
+      EndSessions(grace_ms);
+    }
     if (pump_wanted_) {
       pump_wanted_ = false;
       RequestPump();
@@ -218,6 +223,12 @@ void ProxyServer::Pump() {
     it = gone ? connections_.erase(it) : std::next(it);
   }
   servicing_ = false;
+  if (shutting_down_ && connections_.empty() && on_closed_) {
+    // Taken out first: it may end the event loop, or this server.
+    const std::function<void()> closed = std::move(on_closed_);
+    on_closed_ = nullptr;
+    closed();
+  }
 }
 
 void ProxyServer::OnActivity(Connection& connection) {
@@ -712,9 +723,33 @@ void ProxyServer::WatchWaitingMessages(Connection& connection) {
   });
 }
 
-void ProxyServer::Shutdown() {
+void ProxyServer::Shutdown(int grace_ms, std::function<void()> closed) {
+  on_closed_ = std::move(closed);
+  if (shutting_down_) {
+    RequestPump();
+    return;
+  }
   shutting_down_ = true;
   listener_.close();
+  // The sessions' last events wait for the plugin to be free.
+  if (host_.busy()) {
+    end_sessions_due_ = grace_ms;
+    return;
+  }
+  EndSessions(grace_ms);
+}
+
+void ProxyServer::EndSessions(int grace_ms) {
+  QTimer::singleShot(grace_ms, this, [this] {
+    // A socket's signals only ask for a pump while they are dropped.
+    servicing_ = true;
+    for (const auto& connection : connections_) {
+      connection->client->Abort();
+      if (connection->game != nullptr) connection->game->abort();
+    }
+    servicing_ = false;
+    RequestPump();
+  });
   for (const auto& connection : connections_) {
     if (connection->stage == Connection::Stage::Open) {
       Close(*connection, QString(), Closer::Proxy);

@@ -37,6 +37,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,10 +99,14 @@ class ProxyServer final : public QObject {
   // Where it listens, with the port it has.
   ListenAddress listening_address() const;
 
-  // Ends every session as a closing connection does (disconnect and close
-  // events), and closes the sockets once what is pending has been sent, or
-  // after a short grace.
-  void Shutdown();
+  // Takes no more clients, ends every session as a closing connection does
+  // (disconnect and close events) and closes the sockets once what is
+  // pending has been sent; what a peer has not taken after `grace_ms` is
+  // dropped. Calls `closed` once every connection has been closed and let go
+  // (from the event loop, within the grace). While the host is busy (a
+  // plugin event runs a modal dialog) the sessions end once it is free. A
+  // second call's `closed` takes the place of the first's.
+  void Shutdown(int grace_ms, std::function<void()> closed);
   // Whether every connection has been closed and let go.
   bool idle() const { return connections_.empty(); }
   // Connections not yet let go, those that count towards the most at once.
@@ -148,6 +153,7 @@ class ProxyServer final : public QObject {
   void TimePauses(Connection& connection);
   void ReleaseAfterPause(Connection& connection);
   void StopPauses(Connection& connection);
+  void EndSessions(int grace_ms);
   // A line of the console, and a failure, which is told also when quiet.
   void Tell(const Connection& connection, const std::string& line) const;
   void TellFailure(const Connection& connection, const std::string& line) const;
@@ -170,6 +176,9 @@ class ProxyServer final : public QObject {
   bool pump_scheduled_ = false;
   bool pump_wanted_ = false;
   bool shutting_down_ = false;
+  std::function<void()> on_closed_;  // until every connection is let go
+  // The grace of a shutdown that waits for the host to be free.
+  std::optional<int> end_sessions_due_;
   bool servicing_ = false;
   // What one read takes, for every socket. Not filled in ahead, so that only
   // the pages that reads have used are resident.

@@ -149,8 +149,10 @@ class ProxyServerTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    server_->Shutdown();
-    WaitFor([&] { return server_->idle(); });
+    bool closed = false;
+    server_->Shutdown(5000, [&closed] { closed = true; });
+    EXPECT_TRUE(WaitFor([&] { return closed; }));
+    EXPECT_TRUE(server_->idle());
   }
 
   // A client whose session has connected to the game and shown its welcome.
@@ -966,6 +968,23 @@ INSTANTIATE_TEST_SUITE_P(ReadOrNot, ProxyDepartedClientTest, ::testing::Bool(),
                          [](const auto& info) {
                            return info.param ? "CloseWaitsBehindTyping" : "Reset";
                          });
+
+TEST_F(ProxyServerTest, AShutdownWhileTheDialogIsOpenEndsTheSessionsOnceItHasClosed) {
+  dialog_shown_ = true;
+  Start(game_.port());
+  const auto client = Connect(1);
+  bool closed = false;
+  std::size_t sessions_at_end = 0;
+  user_interface_.during_dialog = [&] { server_->Shutdown(5000, [&closed] { closed = true; }); };
+  user_interface_.at_dialog_end = [&] { sessions_at_end = host_->session_count(); };
+  client->Send("#vesksetup\r\n");
+  ASSERT_TRUE(WaitFor([&] { return closed; }));
+  EXPECT_EQ(sessions_at_end, 1u);
+  EXPECT_EQ(user_interface_.dialogs, 1);
+  EXPECT_EQ(host_->session_count(), 0u);
+  EXPECT_TRUE(server_->idle());
+  EXPECT_TRUE(client->WaitClosed());
+}
 
 TEST_F(ProxyServerTest, HoldsEveryEventWhileTheDialogIsOpen) {
   dialog_shown_ = true;
