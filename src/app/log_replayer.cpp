@@ -87,7 +87,7 @@ class LogReplay {
     // A window log must not append to a file that gets the run's other text.
     if (!capture.target().empty()) model.ProtectFile(capture.target(), "an output");
     if (const auto identity = IdentityOf(streams.output); identity && identity->regular) {
-      model.ProtectFile("/proc/self/fd/" + std::to_string(streams.output), "an output");
+      if (const auto path = PathOf(streams.output)) model.ProtectFile(*path, "an output");
     }
     model.DeclareSession(SessionDeclaration{.handle = kSession, .profile = options.profile});
     plugin_ = std::make_unique<VeskPlugin>(

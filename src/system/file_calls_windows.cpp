@@ -62,9 +62,9 @@ int CreateNew(std::filesystem::path& name, int flags, std::error_code& error) {
 
 int OpenToRead(const std::filesystem::path& file, std::error_code& error,
                bool /*without_waiting*/) {
-  // Opened so that a writer may still replace or remove the file meanwhile,
-  // as on POSIX: the C library's own open would make the writer's replace
-  // fail. Opening never waits on Windows.
+  // Opened so that another program may still remove the file meanwhile,
+  // which the C library's own open refuses; a replace still waits until the
+  // read is done (see ReplaceByRename). Opening never waits on Windows.
   const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

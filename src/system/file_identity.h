@@ -24,6 +24,10 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 // The file open on `descriptor`; nullopt when it is not open.
 std::optional<FileIdentity> IdentityOf(int descriptor);
 
+// A name that leads to the file open on `descriptor`; nullopt when the
+// system cannot tell.
+std::optional<std::filesystem::path> PathOf(int descriptor);
+
 // What one version of a file on disk looks like: a write or a replacement
 // changes it.
 struct FileVersion {

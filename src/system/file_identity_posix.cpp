@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <string>
+
 #include "system/file_identity.h"
 
 namespace vesk {
@@ -21,6 +23,11 @@ std::optional<FileIdentity> IdentityOf(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return std::nullopt;
   return IdentityOf(status);
+}
+
+std::optional<std::filesystem::path> PathOf(int descriptor) {
+  if (descriptor < 0) return std::nullopt;
+  return std::filesystem::path("/proc/self/fd") / std::to_string(descriptor);
 }
 
 FileVersion VersionOf(const std::filesystem::path& path) {

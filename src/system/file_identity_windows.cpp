@@ -1,6 +1,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+#include <string_view>
+
 #include "system/file_identity.h"
 
 namespace vesk {
@@ -51,6 +54,29 @@ std::optional<FileIdentity> IdentityOf(int descriptor) {
   // itself.
   return FileIdentity{0, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)),
                       false};
+}
+
+std::optional<std::filesystem::path> PathOf(int descriptor) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length == 0) return std::nullopt;
+    if (length < name.size()) {
+      name.resize(length);
+      // The name comes as "\\?\C:\..."; a drive's files are named without
+      // that prefix elsewhere.
+      constexpr std::wstring_view kLong = L"\\\\?\\";
+      if (name.starts_with(kLong) && name.size() > kLong.size() + 1 &&
+          name[kLong.size() + 1] == L':') {
+        name.erase(0, kLong.size());
+      }
+      return std::filesystem::path(name);
+    }
+    name.resize(length);
+  }
 }
 
 FileVersion VersionOf(const std::filesystem::path& path) {

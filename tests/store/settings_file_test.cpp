@@ -44,10 +44,8 @@ TEST(SettingsFileTest, DefaultFileFollowsTheXdgConfigFolder) {
 #endif
 }
 
+#ifdef _WIN32
 TEST(SettingsFileTest, DefaultFileOnWindowsIsInTheRoamingApplicationData) {
-#ifndef _WIN32
-  GTEST_SKIP() << "Windows only";
-#else
   struct Case {
     std::optional<std::string> appdata;
     std::optional<std::string> profile;
@@ -69,8 +67,8 @@ TEST(SettingsFileTest, DefaultFileOnWindowsIsInTheRoamingApplicationData) {
     environment.Set("USERPROFILE", c.profile);
     EXPECT_EQ(DefaultSettingsFile().string(), c.expected);
   }
-#endif
 }
+#endif
 
 TEST(SettingsFileTest, NamedFileWinsOverTheVariableWhichWinsOverTheDefault) {
   EnvironmentGuard environment;
