@@ -30,6 +30,9 @@ class MudInputTest : public testing::Test {
   PluginHarness harness_;
 };
 
+const std::string kPassphrasePrompts =
+    "\xFF\xFB\x01 Enter a new passphrase: \r\nPlease retype passphrase: ";
+
 struct RoadCase {
   const char* name;
   std::vector<std::string> chunks;
@@ -79,6 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"every_line_end_comes_out_as_cr_lf",
                  {"> a\nb\rc\n\rd\r\n> "},
                  {"> a\r\nb\r\nc\r\nd\r\n> "},
+                 ""},
+        // The second prompt follows nothing but the first one's line end, an
+        // empty line: as after gagged lines, no residue is left of it (see
+        // PassphrasePromptTest).
+        RoadCase{"a_prompt_after_only_an_empty_line_is_dropped",
+                 {"> ", kPassphrasePrompts, "\xFF\xFC\x01\r\n> "},
+                 {"> ", "\xFF\xFB\x01 Enter a new passphrase: ", "\xFF\xFC\x01\r\n> "},
                  ""}),
     [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
@@ -169,6 +179,30 @@ TEST_F(MudInputTest, PassphrasesTypedWithEchoOffAreHidden) {
   harness_.plugin->IzMUDPlugin_UserInput(1, line, send);
   EXPECT_EQ(Slot().DebugText, "<u>look</u><u>********</u><u>say hi</u>");
   EXPECT_TRUE(send);
+}
+
+// The second passphrase prompt is a prompt only where a read ends with it:
+// then its block holds nothing but the first one's line end, an empty line,
+// and leaves no residue. Wherever else the reads cut the text, the IAC WONT
+// ECHO after it makes its line ordinary text, which is shown. The client's
+// echo follows the commands alike at every cut, also when it was off already.
+TEST(PassphrasePromptTest, TheSecondIsDroppedOnlyWhereAReadEndsWithIt) {
+  const std::string text = kPassphrasePrompts + "\xFF\xFC\x01\r\n> ";
+  const std::string second = "\r\nPlease retype passphrase: ";
+  for (std::size_t cut = 1; cut < text.size(); ++cut) {
+    PluginHarness harness;
+    harness.Open(1, 1);
+    harness.Mud(1, "> ");
+    harness.plugin->slot(0).EchoOff = true;
+    const std::string first = harness.Mud(1, text.substr(0, cut));
+    const bool echo_off_between = harness.plugin->slot(0).EchoOff;
+    const std::string shown = first + harness.Mud(1, text.substr(cut));
+    std::string expected = text;
+    if (cut == kPassphrasePrompts.size()) expected.erase(cut - second.size(), second.size());
+    EXPECT_EQ(shown, expected) << "cut at " << cut;
+    EXPECT_EQ(echo_off_between, cut < kPassphrasePrompts.size() + 3) << "cut at " << cut;
+    EXPECT_FALSE(harness.plugin->slot(0).EchoOff) << "cut at " << cut;
+  }
 }
 
 TEST_F(MudInputTest, ParseOnlyClearsDoUpdate) {
