@@ -2,9 +2,9 @@
 
 #include "app/file_io.h"
 #include "app/input_error.h"
-#include "app/latin1.h"
 #include "store/ini_document.h"
 #include "store/settings_file.h"
+#include "text/latin1_utf8.h"
 
 namespace vesk {
 namespace {
@@ -31,12 +31,12 @@ ProxyConfig ReadProxyConfig(const std::filesystem::path& file,
   }
   // Section names are the store's characters; a game is named in UTF-8.
   std::vector<std::string> games;
-  for (const std::string& name : document.SectionNames()) games.push_back(EncodeLatin1(name));
+  for (const std::string& name : document.SectionNames()) games.push_back(Utf8FromLatin1(name));
 
   ProxyConfig config{file, {}, {}};
   std::string section;
   if (game) {
-    const std::optional<std::string> name = DecodeLatin1(*game);
+    const std::optional<std::string> name = Latin1FromUtf8(*game);
     if (!name || !document.HasSection(*name)) {
       throw InputError(file.string() + ": no game [" + *game + "]" +
                        (games.empty() ? "" : "; its games: " + GameList(games)));
@@ -53,8 +53,8 @@ ProxyConfig ReadProxyConfig(const std::filesystem::path& file,
     return config;
   }
   for (const IniSetting& setting : document.SettingsOf(section)) {
-    config.settings.push_back(
-        {static_cast<int>(setting.line), EncodeLatin1(setting.key), EncodeLatin1(setting.value)});
+    config.settings.push_back({static_cast<int>(setting.line), Utf8FromLatin1(setting.key),
+                               Utf8FromLatin1(setting.value)});
   }
   return config;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/input_error.h"
-#include "app/latin1.h"
 #include "app/script.h"
 #include "plugin/release_kind.h"
+#include "text/latin1_utf8.h"
 
 namespace vesk {
 namespace {
@@ -28,7 +28,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::string TextOf(std::string_view utf8, std::string_view what) {
   Latin1Problem problem;
-  auto bytes = DecodeLatin1(utf8, &problem);
+  auto bytes = Latin1FromUtf8(utf8, &problem);
   if (!bytes) throw LineFault{problem.message + " in " + Quoted(what)};
   return std::move(*bytes);
 }

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/input_error.h"
-#include "app/latin1.h"
 #include "settings/profile_name.h"
+#include "text/latin1_utf8.h"
 
 namespace vesk {
 
@@ -25,14 +25,14 @@ SettingAssignment CheckSettingAssignment(std::string_view assignment) {
     return {key, std::string(value)};
   }
   Latin1Problem problem;
-  std::optional<std::string> text = DecodeLatin1(value, &problem);
+  std::optional<std::string> text = Latin1FromUtf8(value, &problem);
   if (!text) throw UsageError(option + ": " + problem.message);
   return {key, std::move(*text)};
 }
 
 std::string CheckProfileName(std::string_view name) {
   Latin1Problem problem;
-  std::optional<std::string> profile = DecodeLatin1(name, &problem);
+  std::optional<std::string> profile = Latin1FromUtf8(name, &problem);
   if (!profile) throw UsageError("--profile: " + problem.message);
   if (auto unfit = ProfileNameProblem(*profile)) throw UsageError("--profile: " + *unfit);
   return std::move(*profile);

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "app/input_error.h"
-#include "app/latin1.h"
 #include "app/option_reader.h"
 #include "app/setting_options.h"
 #include "platform/qt_user_interface.h"
@@ -19,6 +18,7 @@
 #include "store/ini_document.h"
 #include "store/ini_settings_store.h"
 #include "store/settings_file.h"
+#include "text/latin1_utf8.h"
 
 namespace vesk {
 
@@ -105,7 +105,7 @@ int EditInDialog(IniSettingsStore& store, const std::string& profile, std::ostre
   if (!store.writable()) return NotSaved(store, err);
   SaveProfileSettings(store, settings);
   if (!store.writable()) return NotAllSaved(store, err);
-  out << "Saved the settings of profile " << EncodeLatin1(profile) << " in "
+  out << "Saved the settings of profile " << Utf8FromLatin1(profile) << " in "
       << store.file().string() << ".\n";
   return Delivered(out, err, "the confirmation that they were saved") ? kSuccess : kStoreFailure;
 }
@@ -138,7 +138,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     ProfileSettings settings;
     LoadProfileSettings(store, options.profile, settings);
     for (const SettingKey& key : SettingKeys()) {
-      out << key.name << '=' << EncodeLatin1(SettingText(settings, key)) << '\n';
+      out << key.name << '=' << Utf8FromLatin1(SettingText(settings, key)) << '\n';
     }
     if (!Delivered(out, err, "the settings")) return kStoreFailure;
   }

@@ -1,6 +1,6 @@
 #include "app/trace_writer.h"
 
-#include "app/latin1.h"
+#include "text/latin1_utf8.h"
 
 namespace vesk {
 namespace {
@@ -21,7 +21,7 @@ Json TargetRecord(const CallTarget& target) {
 
 }  // namespace
 
-Json TraceWriter::Text(const std::string& bytes) { return EncodeLatin1(bytes); }
+Json TraceWriter::Text(const std::string& bytes) { return Utf8FromLatin1(bytes); }
 
 void TraceWriter::Write(const Json& line) {
   text_ += line.dump();

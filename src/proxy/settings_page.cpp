@@ -8,6 +8,7 @@
 #include "settings/settings_dialog.h"
 #include "settings/settings_form.h"
 #include "store/file_text.h"
+#include "text/latin1_utf8.h"
 
 namespace vesk {
 namespace {
@@ -34,7 +35,7 @@ const char* KindName(ControlKind kind) {
 }
 
 // The form's texts are the store's (bytes 0 to 255); the page's are UTF-8.
-std::string PageText(const std::string& form_text) { return FileBytesOf(form_text); }
+std::string PageText(const std::string& form_text) { return Utf8FromLatin1(form_text); }
 
 Json FormJson(const Settings& form) {
   Json controls = Json::array();

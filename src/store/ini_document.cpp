@@ -3,6 +3,7 @@
 
 #include "store/file_text.h"
 #include "store/section_names.h"
+#include "text/latin1_utf8.h"
 
 namespace vesk {
 
@@ -168,7 +169,7 @@ bool IniDocument::Set(const std::string& section, const std::string& key,
   if (const auto found = settings_.find({section, key}); found != settings_.end()) {
     if (found->second.second == value) return false;
     Line& line = lines_[found->second.first];
-    line.raw = FileBytesOf(line.prefix + ValueText(value));
+    line.raw = Utf8FromLatin1(line.prefix + ValueText(value));
     line.value = value;
     found->second.second = value;
     return true;
@@ -178,7 +179,7 @@ bool IniDocument::Set(const std::string& section, const std::string& key,
   setting.key = key;
   setting.value = value;
   setting.prefix = key + "=";
-  setting.raw = FileBytesOf(setting.prefix + ValueText(value));
+  setting.raw = Utf8FromLatin1(setting.prefix + ValueText(value));
   setting.end = line_end_;
 
   std::size_t at = lines_.size();
@@ -196,7 +197,7 @@ bool IniDocument::Set(const std::string& section, const std::string& key,
     Line header;
     header.kind = Kind::Section;
     header.name = section;
-    header.raw = "[" + FileBytesOf(SectionText(section)) + "]";
+    header.raw = "[" + Utf8FromLatin1(SectionText(section)) + "]";
     header.end = line_end_;
     lines_.push_back(std::move(header));
     at = lines_.size();
