@@ -189,6 +189,14 @@ bool ProxyServer::Listen(const ListenAddress& address, QString* error) {
 
 ListenAddress ProxyServer::listening_address() const { return ListeningAddress(listener_); }
 
+std::size_t ProxyServer::largest_waiting_commands() const {
+  std::size_t largest = 0;
+  for (const auto& connection : connections_) {
+    largest = std::max(largest, connection->relay.waiting_command_bytes());
+  }
+  return largest;
+}
+
 qint64 ProxyServer::largest_unsent_to_client() const {
   qint64 largest = 0;
   for (const auto& connection : connections_) {
@@ -548,10 +556,13 @@ void ProxyServer::ServiceOpen(Connection& connection) {
   };
   QSslSocket& game = *connection.game;
   TelnetRelay& relay = connection.relay;
+  // The game is read no further while its client's output or its commands
+  // behind held-back text are past their bounds.
+  const auto game_held = [&] { return client_backed_up() || relay.commands_backed_up(); };
   // What the relay still holds of the game's last read (a compressed stream
   // inflates in steps) comes first; the game is read again once it is gone.
-  // Both wait while the client's output backs up.
-  for (int reads = 0; reads < kReadsPerPump && !client_backed_up(); ++reads) {
+  // Both wait while the game is held.
+  for (int reads = 0; reads < kReadsPerPump && !game_held(); ++reads) {
     if (relay.server_pending()) {
       relay.ContinueFromServer();
     } else if (game.bytesAvailable() > 0) {
@@ -567,7 +578,11 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     }
     TimePauses(connection);
   }
-  if (connection.release_due && game.bytesAvailable() == 0) ReleaseAfterPause(connection);
+  // A game held back for its commands has paused as far as the filter can
+  // tell: its pauses let the held text, and the commands behind it, go.
+  if (connection.release_due && (game.bytesAvailable() == 0 || relay.commands_backed_up())) {
+    ReleaseAfterPause(connection);
+  }
   const auto client_readable = [&] {
     return client.bytes_available() > 0 && game.bytesToWrite() < kHighWater && !client_backed_up();
   };
@@ -586,7 +601,7 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     Close(connection, QString(), game_gone ? Closer::Game : Closer::Client);
     return;
   }
-  if (((game.bytesAvailable() > 0 || relay.server_pending()) && !client_backed_up()) ||
+  if (((game.bytesAvailable() > 0 || relay.server_pending()) && !game_held()) ||
       client_readable()) {
     RequestPump();
   }
@@ -638,6 +653,13 @@ void ProxyServer::ReleaseAfterPause(Connection& connection) {
   const ReleaseKind kind = *connection.release_due;
   connection.release_due.reset();
   connection.relay.ReleaseHeldText(kind);
+  // What the long pause leaves held (a lone CR, blank lines after a prompt)
+  // waits for the game's next text, which is not read while the commands
+  // behind it are past their bound: they go ahead of it, so that the
+  // session never stalls.
+  if (kind == ReleaseKind::kLongPause && connection.relay.commands_backed_up()) {
+    connection.relay.SendCommandsEarly();
+  }
   FlushOutput(connection);
 }
 

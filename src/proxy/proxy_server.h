@@ -25,7 +25,9 @@
 // bound holds when a client does not read: neither its game server (nor the
 // rest of a compressed read inflated) nor the client itself (whose typed
 // commands may be answered to it) is read while the client's unsent output
-// is above a high-water mark.
+// is above a high-water mark. A game is not read either while its telnet
+// commands that wait behind held-back text are past their bound; its pauses
+// then let the text and the commands go.
 #pragma once
 
 #include <QAbstractSocket>
@@ -114,6 +116,9 @@ class ProxyServer final : public QObject {
   // The most that waits to be sent to any one client: what a client that
   // does not read costs the proxy.
   qint64 largest_unsent_to_client() const;
+  // The most bytes of a game's telnet commands that wait behind text the
+  // filter holds back, in any one session.
+  std::size_t largest_waiting_commands() const;
 
  private:
   struct Connection;

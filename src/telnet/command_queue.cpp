@@ -60,7 +60,10 @@ void CommandQueue::Add(std::string command, std::string_view held_back,
   } else {
     waiting_.push_back(Waiting{std::move(command), 0});
   }
-  while (waiting_bytes_ > kMaxWaitingCommandBytes) SendOldest(command_sink);
+}
+
+void CommandQueue::SendEarly(const CommandSink& command_sink) {
+  while (backed_up()) SendOldest(command_sink);
 }
 
 void CommandQueue::SendOldest(const CommandSink& command_sink) {

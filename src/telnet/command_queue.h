@@ -24,8 +24,11 @@
 // CR NUL CR), the filter's held-back text is longer than the count and a
 // command goes out a chunk late: after text that followed it, never before
 // text that preceded it. Commands are never cut, lost or duplicated; the
-// output and the commands come out in one stream. The queue is bounded (in
-// commands and in bytes): past the bound the oldest go out early.
+// output and the commands come out in one stream. The queue is bounded in
+// commands (past the bound the oldest go out early) and in bytes: past that
+// bound the caller reads no more from the server (`backed_up`) until the
+// releases of held-back text have let the commands go; only when nothing can
+// release the text any more does it send the oldest early (SendEarly).
 #pragma once
 
 #include <cstddef>
@@ -36,7 +39,7 @@
 
 namespace vesk {
 
-// The most bytes of commands that wait; past it the oldest go out early.
+// The most bytes of commands that wait before the server is read no further.
 inline constexpr std::size_t kMaxWaitingCommandBytes = std::size_t{64} * 1024;
 
 class CommandQueue {
@@ -59,8 +62,15 @@ class CommandQueue {
   // The text is gone (the connection closed): every waiting command goes out.
   void Flush(const CommandSink& command_sink);
 
+  // Sends the oldest waiting commands, out of their place, until no more
+  // than kMaxWaitingCommandBytes wait: for when the text they wait for
+  // cannot be let go of while the server is not read.
+  void SendEarly(const CommandSink& command_sink);
+
   bool empty() const { return waiting_.empty(); }
   std::size_t waiting_bytes() const { return waiting_bytes_; }
+  // Whether more than kMaxWaitingCommandBytes wait.
+  bool backed_up() const { return waiting_bytes_ > kMaxWaitingCommandBytes; }
 
  private:
   struct Waiting {

@@ -376,6 +376,10 @@ void TelnetRelay::ServerEnded() {
   failure_.reset();
 }
 
+void TelnetRelay::SendCommandsEarly() {
+  commands_.SendEarly([this](std::string_view command) { SendCommand(command); });
+}
+
 void TelnetRelay::FlushCommands() {
   commands_.Flush([this](std::string_view command) { SendCommand(command); });
   messages_.GameEnded(to_client_);

@@ -85,6 +85,16 @@ class TelnetRelay {
   // Whether bytes from the server wait for ContinueFromServer: the caller
   // reads the server no further until they are gone.
   bool server_pending() const { return server_.pending(); }
+  // Whether the server's commands that wait behind held-back text are past
+  // their bound: the caller reads the server no further (nor continues)
+  // until a release of the held-back text has let them go, as it does while
+  // the client's output backs up (see command_queue.h).
+  bool commands_backed_up() const { return commands_.backed_up(); }
+  std::size_t waiting_command_bytes() const { return commands_.waiting_bytes(); }
+  // For when nothing can let go of the held-back text while the server is
+  // not read: the oldest waiting commands go out now, ahead of it, until
+  // they are within their bound.
+  void SendCommandsEarly();
   // What arrived from the client, cut anywhere.
   void FromClient(std::string_view bytes);
   // The game's text has paused or ended as `kind` says: what the filter

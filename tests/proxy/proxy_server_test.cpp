@@ -28,6 +28,7 @@
 #include "proxy/reconnect_pause.h"
 #include "settings/settings_form.h"
 #include "support/plugin_harness.h"
+#include "telnet/command_queue.h"
 #include "telnet/deflated.h"
 
 namespace vesk {
@@ -1396,6 +1397,62 @@ TEST_F(ProxyServerTest, ShowsAnUnfinishedLineAfterTheLongPause) {
   EXPECT_EQ(client->received().substr(welcome),
             "> Goodbye.\r\nBy what name do you wish to be known? ");
 }
+
+// A game that floods telnet commands behind a line the filter holds back is
+// read no further once they are past their bound; the pauses let the line
+// and the commands go, in order, and what the long pause cannot let go of
+// (an empty line after a prompt) has the commands go ahead of it, so that
+// nothing stalls.
+struct CommandFloodCase {
+  const char* name;
+  std::string held;
+  bool in_place;  // the commands come after the held text
+};
+
+class ProxyCommandFloodTest : public ProxyServerTest,
+                              public ::testing::WithParamInterface<CommandFloodCase> {};
+
+TEST_P(ProxyCommandFloodTest, IsReadNoFurtherPastTheBoundAndReachesTheClientInOrder) {
+  server_->SetReleasePauses(100, 400);
+  const auto client = Connect(1);
+  const std::size_t welcome = client->received().size();
+  std::string flood;
+  for (int i = 0; flood.size() < 1024 * 1024; ++i) {
+    const char option = static_cast<char>(100 + i % 100);
+    flood += "\xFF\xFB"s + option + "\xFF\xFC"s + option;
+  }
+  game_.peer(0).Send(GetParam().held + flood);
+  std::size_t largest = 0;
+  // The whole flood, after as many long pauses as it takes.
+  ASSERT_TRUE(WaitFor([&] {
+    largest = std::max(largest, server_->largest_waiting_commands());
+    return client->received().size() >= welcome + flood.size() + 14;
+  }));
+  // One read past the bound at most.
+  EXPECT_LE(largest, kMaxWaitingCommandBytes + 256 * 1024);
+  std::string shown = client->received().substr(welcome);
+  if (GetParam().in_place) {
+    EXPECT_TRUE(shown == GetParam().held + flood) << shown.substr(0, 100);
+  } else {
+    // The text is shown as the pauses let it go; the commands are all
+    // there, in order.
+    EXPECT_NE(shown.find("The wind howls\r\n> "), std::string::npos);
+    std::string commands;
+    for (std::size_t at = shown.find('\xFF'); at != std::string::npos;
+         at = shown.find('\xFF', at + 3)) {
+      commands += shown.substr(at, 3);
+    }
+    EXPECT_TRUE(commands == flood) << commands.size() << " of " << flood.size();
+  }
+  EXPECT_FALSE(client->closed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldLines, ProxyCommandFloodTest,
+    ::testing::Values(CommandFloodCase{"UnfinishedLine", "The wind howls", true},
+                      CommandFloodCase{"LoneCarriageReturn", "The wind howls\r", true},
+                      CommandFloodCase{"EmptyLineAfterAPrompt", "The wind howls\r\n> \r\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Go ahead and end of record end the game's text: the unfinished rest is a
 // prompt, shown at once before the mark, or dropped after only gagged lines.

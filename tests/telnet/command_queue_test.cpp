@@ -95,22 +95,30 @@ TEST(CommandQueueTest, FlushSendsEveryWaitingCommand) {
   EXPECT_TRUE(queue.empty());
 }
 
-TEST(CommandQueueTest, AFloodOfCommandsBehindHeldTextIsBoundedInBytes) {
+TEST(CommandQueueTest, AFloodOfCommandsBehindHeldTextBacksUpAndGoesEarlyOnlyWhenSent) {
   CommandQueue queue;
   std::string sent;
   const CommandQueue::CommandSink sink = [&sent](std::string_view command) {
     sent.append(command);
   };
   // A game that holds a partial line back and then sends only NOPs: they
-  // all wait for the same text, as one entry.
+  // all wait for the same text, as one entry, the queue saying when they are
+  // past the bound (its caller then reads no more).
   const std::string nop = "\xFF\xF1";
   std::string all;
-  for (int i = 0; i < 200000; ++i) {
+  while (!queue.backed_up()) {
     queue.Add(nop, "partial", sink);
     all += nop;
-    ASSERT_LE(queue.waiting_bytes(), kMaxWaitingCommandBytes);
   }
-  EXPECT_GE(sent.size(), all.size() - kMaxWaitingCommandBytes);
+  EXPECT_EQ(queue.waiting_bytes(), kMaxWaitingCommandBytes + nop.size());
+  EXPECT_EQ(sent, "");
+  // Text that cannot be let go of: the oldest go ahead of it, the rest of
+  // the flood after them, in order.
+  const std::string later = "\xFF\xFB\x18";
+  queue.Add(later, "partial", sink);
+  all += later;
+  queue.SendEarly(sink);
+  EXPECT_FALSE(queue.backed_up());
   queue.Flush(sink);
   EXPECT_EQ(sent, all);
   EXPECT_EQ(queue.waiting_bytes(), 0U);
