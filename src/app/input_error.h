@@ -6,10 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace vesk {
+#include "app/exit_status.h"
 
-// The exit status of every input and usage error.
-inline constexpr int kInputErrorStatus = 2;
+namespace vesk {
 
 class InputError : public std::runtime_error {
  public:

@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QHostInfo>
+#include <iostream>
 #include <memory>
 #include <string_view>
 #include <utility>
 
+#include "app/command_line.h"
+#include "app/command_table.h"
+#include "app/exit_status.h"
+#include "app/proxy_config_file.h"
 #include "host/command_definitions.h"
 #include "platform/display_check.h"
 #include "platform/qt_user_interface.h"
@@ -30,13 +35,13 @@
 namespace vesk {
 namespace {
 
-constexpr int kUsageStatus = 2;
 // How long the end waits for the sessions' last bytes to be sent.
 constexpr int kShutdownGraceMs = 3000;
 
-int Fail(std::ostream& err, const std::string& message) {
+// Tells why the proxy cannot go on; returns `status`.
+int Fail(std::ostream& err, const std::string& message, int status = kInputErrorStatus) {
   err << "vesk proxy: " << message << "\n";
-  return kUsageStatus;
+  return status;
 }
 
 void WarnWhenReachable(std::ostream& err, const ListenAddress& address, std::string_view what,
@@ -180,10 +185,16 @@ int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& pl
         if (host.busy() && display_interface) display_interface->CloseSettingsDialog();
         server.Shutdown(kShutdownGraceMs, [] { QCoreApplication::exit(0); });
       })) {
-    return Fail(err, "cannot handle SIGINT and SIGTERM");
+    return Fail(err, "cannot handle SIGINT and SIGTERM", kFailureStatus);
   }
   QCoreApplication::exec();
   return 0;
+}
+
+int RunProxyCommandLine(const CommandCall& call) {
+  const ProxyOptions options = ParseProxyOptions(call.arguments, DefaultProxyConfigFile());
+  if (options.help) return PrintUsage(ProxyUsage());
+  return RunProxyCommand(options, call.data_folder(), std::cerr);
 }
 
 }  // namespace vesk

@@ -58,8 +58,10 @@ ProxyOptions ParseProxyOptions(
 std::string ProxyUsage();
 
 // Runs the proxy with `options` until a termination signal; returns the exit
-// status: 0 after a clean end, 2 after one clear message for a listen address
-// given by name, a port in use or a game host that cannot be resolved.
+// status: 0 after a clean end; kInputErrorStatus after one clear message for
+// a listen address given by name, a port in use, a game host that cannot be
+// resolved or a command file that cannot be read; kFailureStatus when the
+// termination signals cannot be handled.
 // `plugin_dir` holds the plugin's command-definition file.
 int RunProxyCommand(const ProxyOptions& options, const std::filesystem::path& plugin_dir,
                     std::ostream& err);

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <memory>
 
+#include "app/command_line.h"
+#include "app/command_table.h"
+#include "app/exit_status.h"
 #include "app/input_error.h"
 #include "app/option_reader.h"
 #include "proxy/signal_quit.h"
@@ -96,7 +99,7 @@ int RunServeLogCommand(const ServeLogOptions& options) {
   }
   if (!HandleTerminationSignals()) {
     std::fprintf(stderr, "vesk serve-log: cannot handle SIGINT and SIGTERM\n");
-    return 1;
+    return kFailureStatus;
   }
   const ListenAddress actual{options.listen.host, server.serverPort()};
   if (!IsLoopback(actual)) {
@@ -108,6 +111,12 @@ int RunServeLogCommand(const ServeLogOptions& options) {
   std::fprintf(stderr, "vesk serve-log: playing %s on %s\n", options.log.c_str(),
                FormatListenAddress(actual).c_str());
   return application.exec();
+}
+
+int RunServeLogCommandLine(const CommandCall& call) {
+  const ServeLogOptions options = ParseServeLogOptions(call.arguments);
+  if (options.help) return PrintUsage(ServeLogUsage());
+  return RunServeLogCommand(options);
 }
 
 }  // namespace vesk

@@ -26,8 +26,9 @@ std::string ServeLogUsage();
 ServeLogOptions ParseServeLogOptions(const std::vector<std::string>& args);
 
 // Runs "vesk serve-log" with `options` (not for help) until SIGINT or
-// SIGTERM (status 0). Status 2, with one message on standard error, for a
-// log that cannot be read or an address it cannot listen on.
+// SIGTERM (status 0). With one message on standard error: kInputErrorStatus
+// for a log that cannot be read or an address it cannot listen on,
+// kFailureStatus when those signals cannot be handled.
 int RunServeLogCommand(const ServeLogOptions& options);
 
 }  // namespace vesk

@@ -2,9 +2,12 @@
 #include "app/settings_command.h"
 
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string_view>
 
+#include "app/command_table.h"
+#include "app/exit_status.h"
 #include "app/input_error.h"
 #include "app/option_reader.h"
 #include "app/setting_options.h"
@@ -25,8 +28,6 @@ namespace vesk {
 namespace {
 
 constexpr int kSuccess = 0;
-constexpr int kStoreFailure = 1;
-constexpr int kUsageFailure = kInputErrorStatus;
 
 struct SettingsOptions {
   std::string profile = std::string(kDefaultSection);
@@ -75,14 +76,14 @@ bool Delivered(std::ostream& out, std::ostream& err, const char* what) {
 // Tells the user that nothing was saved to a file found broken.
 int NotSaved(const IniSettingsStore& store, std::ostream& err) {
   err << "vesk settings: nothing was saved to " << store.file().string() << ".\n";
-  return kStoreFailure;
+  return kFailureStatus;
 }
 
 // Tells the user that the file could not be read again while it was being
 // written, so that some of the settings were not saved.
 int NotAllSaved(const IniSettingsStore& store, std::ostream& err) {
   err << "vesk settings: not every setting was saved to " << store.file().string() << ".\n";
-  return kStoreFailure;
+  return kFailureStatus;
 }
 
 int EditInDialog(IniSettingsStore& store, const std::string& profile, std::ostream& out,
@@ -93,7 +94,7 @@ int EditInDialog(IniSettingsStore& store, const std::string& profile, std::ostre
     err << "vesk settings: no display, so the settings dialog cannot be shown; use --show and "
            "--set, or edit the settings file: "
         << store.file().string() << '\n';
-    return kUsageFailure;
+    return kInputErrorStatus;
   }
   ProfileSettings settings;
   LoadProfileSettings(store, profile, settings);
@@ -107,7 +108,7 @@ int EditInDialog(IniSettingsStore& store, const std::string& profile, std::ostre
   if (!store.writable()) return NotAllSaved(store, err);
   out << "Saved the settings of profile " << Utf8FromLatin1(profile) << " in "
       << store.file().string() << ".\n";
-  return Delivered(out, err, "the confirmation that they were saved") ? kSuccess : kStoreFailure;
+  return Delivered(out, err, "the confirmation that they were saved") ? kSuccess : kFailureStatus;
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -115,7 +116,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const SettingsOptions options = ParseOptions(args);
   if (options.help) {
     out << SettingsCommandUsage();
-    return Delivered(out, err, "the usage") ? kSuccess : kStoreFailure;
+    return Delivered(out, err, "the usage") ? kSuccess : kFailureStatus;
   }
   const std::vector<SettingAssignment>& assignments = options.assignments;
   IniSettingsStore store(
@@ -140,7 +141,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (const SettingKey& key : SettingKeys()) {
       out << key.name << '=' << Utf8FromLatin1(SettingText(settings, key)) << '\n';
     }
-    if (!Delivered(out, err, "the settings")) return kStoreFailure;
+    if (!Delivered(out, err, "the settings")) return kFailureStatus;
   }
   return kSuccess;
 }
@@ -174,10 +175,10 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
     return Run(args, out, err, make_dialog_interface);
   } catch (const UsageError& error) {
     err << UsageErrorText("vesk settings", "settings", error.what());
-    return kUsageFailure;
+    return kInputErrorStatus;
   } catch (const SettingsStoreError& error) {
     err << "vesk settings: " << error.what() << '\n';
-    return kStoreFailure;
+    return kFailureStatus;
   }
 }
 
@@ -186,6 +187,10 @@ int RunSettingsCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (!DisplayAvailable()) return nullptr;
     return std::make_unique<QtUserInterface>();
   });
+}
+
+int RunSettingsCommandLine(const CommandCall& call) {
+  return RunSettingsCommand(call.arguments, std::cout, std::cerr);
 }
 
 }  // namespace vesk
