@@ -260,9 +260,15 @@ void TelnetRelay::OnTelnetEvent(Side from, const TelnetEvent& event) {
              CommandBytes(event.command));
       break;
     case TelnetEvent::Kind::Negotiation:
-      if (!AnswerNegotiation(from, event.command, event.option)) {
-        PassOn(from, PieceKind::Command, NegotiationBytes(event.command, event.option));
+      if (AnswerNegotiation(from, event.command, event.option)) break;
+      if (server) {
+        options_.FromServer(event.command, event.option);
+      } else if (options_.TakeAcknowledgement(event.command, event.option)) {
+        break;  // it answers the proxy, for the game that has gone
+      } else {
+        options_.FromClient(event.command, event.option);
       }
+      PassOn(from, PieceKind::Command, NegotiationBytes(event.command, event.option));
       break;
     case TelnetEvent::Kind::Subnegotiation:
       if (event.option != kOptionCompress2) {
@@ -369,6 +375,9 @@ void TelnetRelay::ServerEnded() {
     SendCommand(NegotiationBytes(kTelnetWont, kOptionEcho));
     game_echoes_ = false;
   }
+  // The next game negotiates with a client that has every option off.
+  const std::string options_off = options_.ServerEnded();
+  if (!options_off.empty()) SendCommand(options_off);
   to_client_ += mxp_.ServerEnded();
   server_.Reset();
   piece_count_ = 0;

@@ -44,6 +44,7 @@
 #include "telnet/line_cutter.h"
 #include "telnet/message_gate.h"
 #include "telnet/mxp_offer.h"
+#include "telnet/negotiated_options.h"
 #include "telnet/telnet_stream.h"
 
 namespace vesk {
@@ -124,8 +125,9 @@ class TelnetRelay {
   void FlushCommands();
   // The game's connection has ended and another may follow on this session:
   // the waiting commands are flushed, the game's echo is handed back to the
-  // client, and the server's side (telnet parser, compression, MXP with the
-  // game, a broken stream) starts over.
+  // client, the options agreed with the game are turned off with the client
+  // (see negotiated_options.h), and the server's side (telnet parser,
+  // compression, MXP with the game, a broken stream) starts over.
   void ServerEnded();
 
   // Whether a line the client types now may have been typed while it hid
@@ -201,6 +203,7 @@ class TelnetRelay {
   Hiding hiding_ = Hiding::No;
   std::chrono::steady_clock::time_point echo_given_back_;
   MxpNegotiation mxp_;
+  NegotiatedOptions options_;
   MessageGate messages_;
   bool game_echoes_ = false;  // the game said WILL ECHO (and no WONT since)
   LineCutter typed_lines_;

@@ -602,6 +602,37 @@ TEST_F(ProxyServerTest, WithReconnectTheGamesLastWordsComeBeforeTheNote) {
   EXPECT_EQ(client->received().substr(welcome), "> Goodbye for now.\r\n" + told);
 }
 
+// A client that agreed to GMCP with the game before it rebooted agrees
+// again with the game that comes back: it is told that the option went off
+// with the old game, and its acknowledgement, late as it may be, reaches
+// neither game.
+TEST_F(ProxyServerTest, WithReconnectTheNextGameNegotiatesAfresh) {
+  server_->SetReconnect(true);
+  const std::string will_gmcp = "\xFF\xFB\xC9";
+  const std::string do_gmcp = "\xFF\xFD\xC9";
+  const std::string client_gmcp = "\xFF\xFA\xC9" "Core.Hello {}\xFF\xF0";
+  const auto client = Connect(1);
+  game_.peer(0).Send(will_gmcp);
+  ASSERT_TRUE(WaitEnds(*client, will_gmcp));
+  client->Send(do_gmcp);
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(0).received == do_gmcp; }));
+  game_.peer(0).socket->disconnectFromHost();
+  const std::string told =
+      "vesk proxy: the game closed the connection; connecting again in 1 s (#reconnect: now, "
+      "#disconnect: stop)\r\n";
+  ASSERT_TRUE(WaitEnds(*client, "\xFF\xFC\xC9" + told));  // WONT GMCP
+
+  ASSERT_TRUE(game_.WaitPeers(2));
+  ASSERT_TRUE(WaitEnds(*client, "\x1b[0m\r\n"));  // the welcome again
+  GameServer::Peer& again = game_.peer(1);
+  again.Send(will_gmcp + kGmcp);
+  ASSERT_TRUE(WaitEnds(*client, "\x1b[0m\r\n" + will_gmcp + kGmcp));
+  // As a client by the Q method answers: its DONT for the WONT, then its DO
+  // for the new offer.
+  client->Send("\xFF\xFE\xC9" + do_gmcp + client_gmcp);
+  ASSERT_TRUE(WaitFor([&] { return again.received == do_gmcp + client_gmcp; })) << again.received;
+}
+
 TEST_F(ProxyServerTest, WithReconnectTheClientTriesNowOrStops) {
   quint16 closed_port = 0;
   {

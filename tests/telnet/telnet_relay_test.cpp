@@ -392,6 +392,41 @@ TEST(TelnetRelayOwnLineTest, OnceTheGameHasClosedNothingWaits) {
   EXPECT_EQ(relay.client_output(), "a small wooden torch\r\n[again]\r\n");
 }
 
+// A game that comes back negotiates with a client that has every option off
+// again: by the Q method a client does not answer an offer for an option that
+// is on already.
+TEST(TelnetRelayReconnectTest, OptionsAgreedWithTheGameStartOverWithTheNext) {
+  TypedLines host;
+  TelnetRelay relay(host);
+  const std::string do_gmcp = "\xFF\xFD\xC9";
+  const std::string dont_gmcp = "\xFF\xFE\xC9";
+  const std::string will_naws = "\xFF\xFB\x1F";
+  // GMCP on the game's side, NAWS on the client's, and SGA refused.
+  relay.FromServer(kWillGmcp + kDoNaws + "\xFF\xFB\x03");
+  relay.FromClient(do_gmcp + will_naws + "\xFF\xFE\x03");
+  relay.server_output().clear();
+  relay.client_output().clear();
+  relay.ServerEnded();
+  EXPECT_EQ(relay.client_output(), "\xFF\xFE\x1F\xFF\xFC\xC9");  // DONT NAWS, WONT GMCP
+  // Its acknowledgements are for the game that went; what it says after
+  // them is not.
+  relay.FromClient(dont_gmcp + "\xFF\xFC\x1F" + dont_gmcp);
+  EXPECT_EQ(relay.server_output(), dont_gmcp);
+  relay.server_output().clear();
+  relay.client_output().clear();
+  relay.FromServer(kWillGmcp + kDoNaws);
+  EXPECT_EQ(relay.client_output(), kWillGmcp + kDoNaws);
+  relay.FromClient(do_gmcp + will_naws);
+  EXPECT_EQ(relay.server_output(), do_gmcp + will_naws);
+  // A client that agrees to the next game's offer without acknowledging
+  // first has its agreement passed on.
+  relay.server_output().clear();
+  relay.ServerEnded();
+  relay.FromServer(kWillGmcp);
+  relay.FromClient(do_gmcp);
+  EXPECT_EQ(relay.server_output(), do_gmcp);
+}
+
 TEST(TelnetRelayClientTest, PassesCommandsToTheServerIntact) {
   TypedLines host;
   TelnetRelay relay(host);
