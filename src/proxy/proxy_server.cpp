@@ -573,6 +573,16 @@ void ProxyServer::ServiceOpen(Connection& connection) {
     connection.since_game_read.start();
     FlushOutput(connection);
     if (connection.relay.failure()) {
+      if (reconnect_) {
+        // Nothing more of this connection can be read: to the player it is
+        // a dropped one. Its signals go first, so that its closing is not
+        // taken for the game's.
+        const std::string failure = *connection.relay.failure();
+        game.disconnect();
+        game.abort();
+        WaitForGame(connection, failure, true);
+        return;
+      }
       Close(connection, QString::fromStdString(*connection.relay.failure()), Closer::Proxy);
       return;
     }

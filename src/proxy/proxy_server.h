@@ -4,12 +4,13 @@
 // session's TelnetRelay. Runs on the thread of the Qt event loop.
 //
 // With reconnecting on, a session whose game closes or drops the connection
-// (or cannot be reached) keeps its client: the plugin has OnDisconnect, the
-// client is told on a line of its own, and the game is connected again after
-// growing pauses (reconnect_pause.h), when OnConnect comes again for the same
-// session. While it waits, the client's "#reconnect" tries at once and
-// "#disconnect" ends the session (with the host's command character); other
-// lines are refused with a note.
+// (or cannot be reached, or sends a compressed stream that breaks) keeps its
+// client: the plugin has OnDisconnect, the client is told on a line of its
+// own, and the game is connected again after growing pauses
+// (reconnect_pause.h), when OnConnect comes again for the same session. While
+// it waits, the client's "#reconnect" tries at once and "#disconnect" ends the
+// session (with the host's command character); other lines are refused with a
+// note.
 //
 // A session's OnConnect waits for the game's connection and for the client's
 // answer to the offer of MXP (see mxp_offer.h), a second at most, so that

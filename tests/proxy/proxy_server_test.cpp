@@ -610,7 +610,9 @@ TEST_F(ProxyServerTest, WithReconnectTheNextGameNegotiatesAfresh) {
   server_->SetReconnect(true);
   const std::string will_gmcp = "\xFF\xFB\xC9";
   const std::string do_gmcp = "\xFF\xFD\xC9";
-  const std::string client_gmcp = "\xFF\xFA\xC9" "Core.Hello {}\xFF\xF0";
+  const std::string client_gmcp =
+      "\xFF\xFA\xC9"
+      "Core.Hello {}\xFF\xF0";
   const auto client = Connect(1);
   game_.peer(0).Send(will_gmcp);
   ASSERT_TRUE(WaitEnds(*client, will_gmcp));
@@ -631,6 +633,38 @@ TEST_F(ProxyServerTest, WithReconnectTheNextGameNegotiatesAfresh) {
   // for the new offer.
   client->Send("\xFF\xFE\xC9" + do_gmcp + client_gmcp);
   ASSERT_TRUE(WaitFor([&] { return again.received == do_gmcp + client_gmcp; })) << again.received;
+}
+
+// A compressed stream that cannot be read on is a connection lost: the
+// client stays and the proxy connects again.
+TEST_F(ProxyServerTest, WithReconnectABrokenCompressedStreamIsADroppedConnection) {
+  server_->SetReconnect(true);
+  const auto client = Connect(1);
+  GameServer::Peer& broken = game_.peer(0);
+  broken.Send("\xFF\xFB\x56");
+  ASSERT_TRUE(WaitFor([&] { return broken.received == "\xFF\xFD\x56"; }));
+  const std::size_t welcome = client->received().size();
+  broken.Send("\xFF\xFA\x56\xFF\xF0not deflated at all");
+  ASSERT_TRUE(
+      WaitEnds(*client, "; connecting again in 1 s (#reconnect: now, #disconnect: stop)\r\n"));
+  EXPECT_TRUE(client->received().substr(welcome).starts_with(
+      "vesk proxy: the game's compressed stream is broken"))
+      << client->received().substr(welcome);
+  EXPECT_TRUE(WaitFor([&] { return broken.socket->state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_NE(
+      std::find_if(console_.begin(), console_.end(),
+                   [](const std::string& line) {
+                     return line.starts_with("session 1: the game's compressed stream is broken");
+                   }),
+      console_.end());
+
+  ASSERT_TRUE(game_.WaitPeers(2));
+  ASSERT_TRUE(WaitEnds(*client, "\x1b[0m\r\n"));  // the welcome again
+  game_.peer(1).Send("> room\r\n> ");
+  ASSERT_TRUE(WaitEnds(*client, "> room\r\n> "));
+  client->Send("look\r\n");
+  ASSERT_TRUE(WaitFor([&] { return game_.peer(1).received == "look\r\n"; }));
+  EXPECT_EQ(host_->session_count(), 1U);
 }
 
 TEST_F(ProxyServerTest, WithReconnectTheClientTriesNowOrStops) {
