@@ -49,6 +49,14 @@ const std::string kLimitWarning =
     "[Korvath Communication Parser] Open window limit exceeded for Korvath Communication Parser "
     "plugin. Functionality cannot be assured until extra windows are closed.\r\n";
 
+// A loopback port that was free a moment ago and has nothing listening on
+// it now: a game that cannot be reached.
+quint16 ClosedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
 // The game: takes connections and keeps them, in order.
 class GameServer {
  public:
@@ -460,12 +468,7 @@ TEST_F(ProxyServerTest, ClientsBeyondTheMostAreToldInOneLineAndClosed) {
 }
 
 TEST_F(ProxyServerTest, AnUnreachableGameIsOneLineAndTheProxyGoesOn) {
-  quint16 closed_port = 0;
-  {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    closed_port = probe.serverPort();
-  }
+  const quint16 closed_port = ClosedPort();
   TearDown();
   Start(closed_port);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -668,12 +671,7 @@ TEST_F(ProxyServerTest, WithReconnectABrokenCompressedStreamIsADroppedConnection
 }
 
 TEST_F(ProxyServerTest, WithReconnectTheClientTriesNowOrStops) {
-  quint16 closed_port = 0;
-  {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    closed_port = probe.serverPort();
-  }
+  const quint16 closed_port = ClosedPort();
   TearDown();
   Start(closed_port);
   server_->SetReconnect(true);
